@@ -1,0 +1,8 @@
+if(TARVELIN_SANITIZE)
+    set(_flags -fsanitize=${TARVELIN_SANITIZE} -fno-omit-frame-pointer)
+    if(TARVELIN_SANITIZE MATCHES "address|undefined")
+        list(APPEND _flags -fno-sanitize-recover=all)
+    endif()
+    add_compile_options(${_flags})
+    add_link_options(${_flags})
+endif()

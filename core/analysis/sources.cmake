@@ -1,0 +1,4 @@
+target_sources(veldrin_core
+    PUBLIC FILE_SET HEADERS BASE_DIRS include FILES
+        include/veldrin/core/analysis.h
+)

@@ -1,0 +1,5 @@
+target_sources(veldrin_core
+    PUBLIC FILE_SET HEADERS BASE_DIRS include FILES
+        include/veldrin/core/geometry.h
+        include/veldrin/core/geometry/Point.h
+)

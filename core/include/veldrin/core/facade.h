@@ -1,0 +1,3 @@
+#pragma once
+
+// The engine facade, the gank alert session, the settings record and the JSON reader.
