@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "veldrin/core/analysis/SideEstimator.h"
+#include "veldrin/core/image/RgbImage.h"
+
+namespace veldrin::core {
+namespace {
+
+constexpr std::int32_t N = 128;
+const std::int32_t RED = RgbImage::rgb(230, 20, 20);
+const std::int32_t GRASS = RgbImage::rgb(40, 90, 50);
+
+// A minimap with `topRight` red pixels where x − y > n/4 and `bottomLeft` where y − x > n/4, all on the
+// estimator's sampling grid (even rows and columns), on a green background.
+RgbImage minimap(std::int32_t topRight, std::int32_t bottomLeft) {
+    RgbImage image(N, N, std::vector<std::int32_t>(N * N, GRASS));
+    for (std::int32_t y = 0; y < N; y += 2) {
+        for (std::int32_t x = 0; x < N; x += 2) {
+            if (x - y > N / 4 && topRight > 0) {
+                image.set(x, y, RED);
+                --topRight;
+            } else if (y - x > N / 4 && bottomLeft > 0) {
+                image.set(x, y, RED);
+                --bottomLeft;
+            }
+        }
+    }
+    EXPECT_EQ(topRight + bottomLeft, 0) << "fixture too small";
+    return image;
+}
+
+std::optional<Side> afterFrames(const std::vector<RgbImage>& images) {
+    SideEstimator estimator;
+    for (const RgbImage& image : images) {
+        estimator.add(image);
+    }
+    return estimator.side();
+}
+
+TEST(SideEstimator, NeedsThreeImagesBeforeAnyVerdict) {
+    SideEstimator estimator;
+    EXPECT_EQ(estimator.side(), std::nullopt);
+    const RgbImage blue = minimap(200, 0);
+    estimator.add(blue);
+    estimator.add(blue);
+    EXPECT_EQ(estimator.side(), std::nullopt);
+    estimator.add(blue);
+    EXPECT_EQ(estimator.side(), Side::BLUE);
+
+    estimator.reset();
+    estimator.add(blue);
+    estimator.add(blue);
+    EXPECT_EQ(estimator.side(), std::nullopt);
+    estimator.add(blue);
+    EXPECT_EQ(estimator.side(), Side::BLUE);
+}
+
+TEST(SideEstimator, VerdictNeedsFortyRedPixelsAndTwiceTheOtherSide) {
+    const struct {
+        std::int32_t topRight, bottomLeft;
+        std::optional<Side> side;
+    } cases[] = {
+        {40, 0, Side::BLUE},     {39, 0, std::nullopt},    {0, 40, Side::RED},
+        {30, 9, std::nullopt},   // sum 39
+        {31, 9, Side::BLUE},     {9, 31, Side::RED},
+        {30, 16, std::nullopt},  // neither twice the other
+        {30, 15, Side::BLUE},    {15, 30, Side::RED},  // exactly twice
+        {0, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const RgbImage image = minimap(c.topRight, c.bottomLeft);
+        EXPECT_EQ(afterFrames({image, image, image}), c.side) << c.topRight << " / " << c.bottomLeft;
+    }
+}
+
+TEST(SideEstimator, IgnoresTheDiagonalBandAndOffGridPixels) {
+    RgbImage band(N, N, std::vector<std::int32_t>(N * N, GRASS));
+    for (std::int32_t y = 0; y < N; y += 2) {
+        for (std::int32_t x = 0; x < N; x += 2) {
+            if (x - y <= N / 4 && y - x <= N / 4) {  // |x − y| ≤ n/4, the boundary included
+                band.set(x, y, RED);
+            }
+        }
+    }
+    RgbImage offGrid(N, N, std::vector<std::int32_t>(N * N, GRASS));
+    for (std::int32_t y = 1; y < N; y += 2) {
+        for (std::int32_t x = 0; x < N; ++x) {
+            offGrid.set(x, y, RED);  // every odd row
+            offGrid.set(y, x, RED);  // every odd column
+        }
+    }
+    EXPECT_EQ(afterFrames({band, band, band}), std::nullopt);
+    EXPECT_EQ(afterFrames({offGrid, offGrid, offGrid}), std::nullopt);
+}
+
+TEST(SideEstimator, StrictRedBand) {
+    const struct {
+        std::int32_t r, g, b;
+        bool red;
+    } cases[] = {
+        {240, 60, 0, true},     // hue 15
+        {240, 62, 0, false},    // hue 15.5
+        {240, 0, 60, true},     // hue 345
+        {240, 0, 64, false},    // hue 344
+        {102, 0, 0, true},      // value 0.4 (as a float)
+        {101, 0, 0, false},
+        {200, 100, 100, true},  // saturation 0.5
+        {200, 101, 101, false},
+        {255, 255, 255, false}, // grey
+        {0, 0, 0, false},
+        {255, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SideEstimator::isRed(RgbImage::rgb(c.r, c.g, c.b)), c.red) << c.r << "," << c.g << "," << c.b;
+    }
+}
+
+TEST(SideEstimator, AveragesTheFirstTenImagesThenWeighsEachNewOneTenPercent) {
+    // Running mean: 120, 0, 0 top-right pixels average to 40, just enough for a verdict (an average that
+    // favoured the latest image would stay silent).
+    EXPECT_EQ(afterFrames({minimap(120, 0), minimap(0, 0), minimap(0, 0)}), Side::BLUE);
+    EXPECT_EQ(afterFrames({minimap(0, 0), minimap(0, 0), minimap(120, 0)}), Side::BLUE);
+
+    // Ten images of 80 top-right, then one of B bottom-left: at weight 0.1 the counts become 72 and B/10,
+    // so 360 reaches exactly half and 380 does not (at weight 1/11 both would still read BLUE).
+    for (const auto& [bottomLeft, side] : {std::pair{360, std::optional{Side::BLUE}}, std::pair{380, std::optional<Side>{}}}) {
+        std::vector<RgbImage> images(10, minimap(80, 0));
+        images.push_back(minimap(0, bottomLeft));
+        EXPECT_EQ(afterFrames(images), side) << bottomLeft;
+    }
+}
+
+TEST(SideEstimator, NonSquareImageReadsItsTopLeftSquareOnly) {
+    // 128 wide, 64 high: only the top-left 64×64 square is walked (n = 64), never past the last row.
+    RgbImage wide(N, N / 2, std::vector<std::int32_t>(N * N / 2, GRASS));
+    for (std::int32_t y = 0; y < N / 2; ++y) {
+        for (std::int32_t x = N / 2; x < N; ++x) {
+            wide.set(x, y, RED);
+        }
+    }
+    EXPECT_EQ(afterFrames({wide, wide, wide}), std::nullopt);
+    for (std::int32_t y = 0; y < 6; y += 2) {
+        for (std::int32_t x = 34; x < 64; x += 2) {
+            wide.set(x, y, RED);  // 45 pixels with x − y > 64/4
+        }
+    }
+    EXPECT_EQ(afterFrames({wide, wide, wide}), Side::BLUE);
+
+    // 64 wide, 128 high: rows below the square are not read either.
+    RgbImage tall(N / 2, N, std::vector<std::int32_t>(N * N / 2, GRASS));
+    for (std::int32_t y = N / 2; y < N; ++y) {
+        for (std::int32_t x = 0; x < N / 2; ++x) {
+            tall.set(x, y, RED);
+        }
+    }
+    EXPECT_EQ(afterFrames({tall, tall, tall}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veldrin::core

@@ -1,0 +1,4 @@
+veldrin_core_tests(analysis
+    analysis/PatchTest.cpp
+    analysis/SideEstimatorTest.cpp
+)
