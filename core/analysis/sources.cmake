@@ -1,13 +1,26 @@
 target_sources(veldrin_core
     PRIVATE
         analysis/ChampionTemplate.cpp
+        analysis/IconMatcher.cpp
+        analysis/MinimapAnalyzer.cpp
         analysis/Patch.cpp
+        analysis/RedTable.cpp
+        analysis/RingDetector.cpp
+        analysis/RingDetectorPasses.cpp
+        analysis/RingDetectorWorkspace.cpp
+        analysis/RingProbe.cpp
         analysis/Sensitivity.cpp
         analysis/SideEstimator.cpp
     PUBLIC FILE_SET HEADERS BASE_DIRS include FILES
         include/veldrin/core/analysis.h
+        include/veldrin/core/analysis/Analysis.h
         include/veldrin/core/analysis/ChampionTemplate.h
+        include/veldrin/core/analysis/EnemyIcon.h
+        include/veldrin/core/analysis/IconMatcher.h
+        include/veldrin/core/analysis/MinimapAnalyzer.h
         include/veldrin/core/analysis/Patch.h
+        include/veldrin/core/analysis/RingDetector.h
+        include/veldrin/core/analysis/RingDetectorConfig.h
         include/veldrin/core/analysis/Sensitivity.h
         include/veldrin/core/analysis/SideEstimator.h
 )

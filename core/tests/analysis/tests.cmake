@@ -1,4 +1,5 @@
 veldrin_core_tests(analysis
+    analysis/IconMatcherTest.cpp
     analysis/PatchTest.cpp
     analysis/SideEstimatorTest.cpp
 )
