@@ -1,0 +1,113 @@
+#include "analysis/RedTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <mutex>
+
+#include "veldrin/core/image/Hsv.h"
+
+namespace veldrin::core {
+namespace {
+
+// Answers of the three colour tests, filled lazily while the table is built: each entry is computed once,
+// with the Hsv helpers, on the first colour that needs it, and reused for every colour of the same class.
+enum class Memo : std::uint8_t { UNKNOWN, NO, YES };
+
+// Hsv::hue depends only on which channel is the maximum (r on ties with g or b, then g on a tie with b), on
+// the difference of the two other channels and on max - min; grey (max == min) is a class of its own.
+// Classes: 3 cases × 511 differences (-255..255) × 256 spans.
+constexpr std::size_t HUE_CLASSES = 3 * 511 * 256;
+
+std::size_t hueClass(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t max, std::int32_t min) {
+    std::int32_t branch = 0;
+    std::int32_t diff = 0;
+    if (r >= g && r >= b) {
+        diff = g - b;
+    } else if (g >= b) {
+        branch = 1;
+        diff = b - r;
+    } else {
+        branch = 2;
+        diff = r - g;
+    }
+    return (static_cast<std::size_t>(branch) * 511 + static_cast<std::size_t>(diff + 255)) * 256 +
+           static_cast<std::size_t>(max - min);
+}
+
+bool memoized(Memo& slot, auto&& compute) {
+    if (slot == Memo::UNKNOWN) {
+        slot = compute() ? Memo::YES : Memo::NO;
+    }
+    return slot == Memo::YES;
+}
+
+// A few recently used tables stay alive even when no detector holds them, so a detector built, used and
+// dropped per call does not rebuild its table. 4 tables = 8 MiB at most.
+class TableCache {
+public:
+    std::shared_ptr<const RedTable> get(const RingDetectorConfig& config) {
+        const RedTable::Key key = RedTable::keyOf(config);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto found = std::find_if(entries_.begin(), entries_.end(),
+                                  [&key](const auto& table) { return table->key() == key; });
+        std::shared_ptr<const RedTable> table;
+        if (found != entries_.end()) {
+            table = *found;
+            entries_.erase(found);
+        } else {
+            table = std::make_shared<const RedTable>(config);
+            if (entries_.size() == CAPACITY) {
+                entries_.pop_back();
+            }
+        }
+        entries_.insert(entries_.begin(), table);  // most recently used first
+        return table;
+    }
+
+private:
+    static constexpr std::size_t CAPACITY = 4;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<const RedTable>> entries_;
+};
+
+}  // namespace
+
+RedTable::Key RedTable::keyOf(const RingDetectorConfig& config) {
+    return {std::bit_cast<std::uint32_t>(config.hueFrom), std::bit_cast<std::uint32_t>(config.hueTo),
+            std::bit_cast<std::uint32_t>(config.minSaturation), std::bit_cast<std::uint32_t>(config.minValue)};
+}
+
+std::shared_ptr<const RedTable> RedTable::forConfig(const RingDetectorConfig& config) {
+    static TableCache cache;
+    return cache.get(config);
+}
+
+RedTable::RedTable(const RingDetectorConfig& config) : key_(keyOf(config)), bits_(std::size_t{1} << 18, 0) {
+    std::vector<Memo> valueOk(256, Memo::UNKNOWN);            // by max
+    std::vector<Memo> saturationOk(256 * 256, Memo::UNKNOWN);  // by (max, min)
+    std::vector<Memo> hueOk(HUE_CLASSES, Memo::UNKNOWN);
+    for (std::int32_t r = 0; r < 256; ++r) {
+        for (std::int32_t g = 0; g < 256; ++g) {
+            for (std::int32_t b = 0; b < 256; ++b) {
+                const std::int32_t max = std::max({r, g, b});
+                const std::int32_t min = std::min({r, g, b});
+                if (max == min) {
+                    continue;  // grey: hue -1 is never in range
+                }
+                const bool red =
+                    memoized(valueOk[static_cast<std::size_t>(max)],
+                             [&] { return Hsv::value(r, g, b) >= config.minValue; }) &&
+                    memoized(saturationOk[static_cast<std::size_t>(max * 256 + min)],
+                             [&] { return Hsv::saturation(r, g, b) >= config.minSaturation; }) &&
+                    memoized(hueOk[hueClass(r, g, b, max, min)],
+                             [&] { return Hsv::hueInRange(Hsv::hue(r, g, b), config.hueFrom, config.hueTo); });
+                if (red) {
+                    const auto rgb = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+                    bits_[rgb >> 6] |= std::uint64_t{1} << (rgb & 63u);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace veldrin::core

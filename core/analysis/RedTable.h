@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "veldrin/core/analysis/RingDetectorConfig.h"
+
+namespace veldrin::core {
+
+// The ring detector's per-pixel red test for one set of colour thresholds, precomputed for all 2^24 colours
+// as a bitset (2 MiB), so that testing a pixel is one load instead of three HSV formulas.
+//
+// Tables are shared: `forConfig` hands out the table of the config's four colour thresholds (hueFrom, hueTo,
+// minSaturation, minValue, keyed by their bit patterns) from a small process-wide cache, building it on
+// first use. Detectors that differ only in radii, coverage or angles (the analyzer's calibration detector)
+// therefore share one table. A table never changes once built and may be read from any thread.
+class RedTable {
+public:
+    // The four colour thresholds' bit patterns, in field order.
+    using Key = std::array<std::uint32_t, 4>;
+
+    static Key keyOf(const RingDetectorConfig& config);
+
+    // The shared table for the config's colour thresholds; built (about 50 ms) when not cached.
+    static std::shared_ptr<const RedTable> forConfig(const RingDetectorConfig& config);
+
+    // Builds a table outside the cache, bit for bit the test that Hsv gives:
+    //   value(r, g, b) >= minValue && saturation(r, g, b) >= minSaturation
+    //   && hueInRange(hue(r, g, b), hueFrom, hueTo).
+    explicit RedTable(const RingDetectorConfig& config);
+
+    const Key& key() const { return key_; }
+
+    // The test for a packed 0xAARRGGBB pixel; alpha is ignored.
+    bool isRed(std::int32_t argb) const {
+        const auto rgb = static_cast<std::uint32_t>(argb) & 0xFFFFFFu;
+        return ((bits_[rgb >> 6] >> (rgb & 63u)) & 1u) != 0;
+    }
+
+private:
+    Key key_;
+    std::vector<std::uint64_t> bits_;  // bit (rgb & 63) of word (rgb >> 6), rgb = 0xRRGGBB
+};
+
+}  // namespace veldrin::core

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "analysis/RedTable.h"
+#include "analysis/RingDetectorWorkspace.h"
+#include "veldrin/core/analysis/EnemyIcon.h"
+#include "veldrin/core/analysis/RingDetector.h"
+#include "veldrin/core/analysis/RingDetectorConfig.h"
+#include "veldrin/core/image/RgbImage.h"
+
+// The steps of RingDetector::detect, each working in the calling thread's workspace.
+namespace veldrin::core::ring_passes {
+
+// The padded red mask and its integral image.
+void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorkspace& ws);
+
+// The coarse pass (every second radius on the 2-px grid, box-sum prefilter, 32-angle probes) and the peak
+// picking on its coverage map, leaving the peaks in ws.peaks. False when no coverage can reach the peak
+// threshold at all.
+bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws);
+
+// The fine pass around every peak, leaving one icon per peak that has a qualifying candidate in ws.icons.
+void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws);
+
+// Stable order by coverage, then thinness, both descending in the total order of doubles.
+void sortIcons(std::vector<EnemyIcon>& icons);
+
+// The sorted icons without those whose centre lies within 0.9 of the larger radius of an icon kept before.
+std::vector<EnemyIcon> suppressOverlaps(const std::vector<EnemyIcon>& sorted);
+
+}  // namespace veldrin::core::ring_passes

@@ -1,0 +1,50 @@
+#include "analysis/RingDetectorWorkspace.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace veldrin::core {
+
+RingDetectorWorkspace& RingDetectorWorkspace::local() {
+    thread_local RingDetectorWorkspace workspace;
+    return workspace;
+}
+
+const RedTable& RingDetectorWorkspace::table(const RingDetectorConfig& config) {
+    if (!table_ || table_->key() != RedTable::keyOf(config)) {
+        table_ = RedTable::forConfig(config);
+    }
+    return *table_;
+}
+
+void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
+    const std::int32_t pad = n == n_ ? std::max(pad_, reach) : reach;
+    if (n != n_ || pad != pad_) {
+        n_ = n;
+        pad_ = pad;
+        stride_ = n + 2 * pad;
+        grid_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(stride_), OUTSIDE);
+        const auto entries = static_cast<std::size_t>(n) + 1;
+        integral.assign(entries * entries, 0);
+        const auto cells = static_cast<std::size_t>((n + 1) / 2);
+        coarse.assign(cells * cells, 0);
+        probes_.clear();  // their index deltas depend on the stride
+    }
+    if (probes_.size() > PROBE_CAPACITY) {
+        probes_.clear();
+    }
+}
+
+const FlatProbe& RingDetectorWorkspace::probe(std::int32_t angles, std::int32_t radius, double scale) {
+    for (const auto& entry : probes_) {
+        if (entry->angles == angles && entry->radius == radius &&
+            std::bit_cast<std::uint64_t>(entry->scale) == std::bit_cast<std::uint64_t>(scale)) {
+            return entry->flat;
+        }
+    }
+    probes_.push_back(std::make_unique<ProbeEntry>(
+        ProbeEntry{angles, radius, scale, FlatProbe(RingProbe::build(angles, radius, scale), n_, stride_)}));
+    return probes_.back()->flat;
+}
+
+}  // namespace veldrin::core

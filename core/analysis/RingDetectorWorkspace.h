@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/RedTable.h"
+#include "analysis/RingProbe.h"
+#include "veldrin/core/analysis/EnemyIcon.h"
+#include "veldrin/core/analysis/RingDetectorConfig.h"
+
+namespace veldrin::core {
+
+// The ring detector's working memory, one per thread and reused from call to call: after the first frames of
+// a given side every buffer has its size and every probe is built, so a detection allocates nothing but its
+// result. Nothing here outlives its meaning: buffers are rewritten by every call, and the probes and colour
+// table are pure functions of their keys.
+class RingDetectorWorkspace {
+public:
+    // Cell values of the padded mask.
+    static constexpr std::uint8_t NOT_RED = 0;
+    static constexpr std::uint8_t RED = 1;
+    static constexpr std::uint8_t OUTSIDE = 2;
+
+    // The calling thread's workspace.
+    static RingDetectorWorkspace& local();
+
+    // The colour table of the config's thresholds (kept while the next detector asks for the same one).
+    const RedTable& table(const RingDetectorConfig& config);
+
+    // Sizes the buffers for an n×n image whose probes reach at most `reach` pixels from their centre. The
+    // padding only grows for a given n, so detectors of different radius ranges (the analyzer's main and
+    // calibration detectors) keep one layout and one set of probes.
+    void prepare(std::int32_t n, std::int32_t reach);
+
+    // The probe of (angles, radius, scale) laid out for the current stride; built on first use. The reference
+    // stays valid until the next prepare().
+    const FlatProbe& probe(std::int32_t angles, std::int32_t radius, double scale);
+
+    std::int32_t side() const { return n_; }
+    std::int32_t stride() const { return stride_; }
+
+    // The mask cell of pixel (x, y); cells up to `reach` outside the image read OUTSIDE.
+    std::uint8_t* cell(std::int32_t x, std::int32_t y) {
+        return grid_.data() + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(stride_) +
+               static_cast<std::size_t>(x + pad_);
+    }
+
+    // Integral image of the mask, (n+1)² entries, row stride n+1, first row and column 0.
+    std::vector<std::int32_t> integral;
+    // Best coarse hit count (of 32 angles) per coarse centre (even x, y): ((n+1)/2)² entries.
+    std::vector<std::uint8_t> coarse;
+    // Coarse peaks as x, y pairs, in scan order.
+    std::vector<std::int32_t> peaks;
+    // Fine probes by radius - first.
+    std::vector<const FlatProbe*> fine;
+    // Equally good refinement candidates of one peak, and the icons of all peaks.
+    std::vector<EnemyIcon> ties;
+    std::vector<EnemyIcon> icons;
+
+private:
+    struct ProbeEntry {
+        std::int32_t angles;
+        std::int32_t radius;
+        double scale;
+        FlatProbe flat;
+    };
+
+    // More distinct probes than this (a stream of changing configurations) starts the cache afresh.
+    static constexpr std::size_t PROBE_CAPACITY = 256;
+
+    std::shared_ptr<const RedTable> table_;
+    std::int32_t n_ = 0;
+    std::int32_t pad_ = -1;
+    std::int32_t stride_ = 0;
+    std::vector<std::uint8_t> grid_;  // (n + 2·pad)² cells
+    std::vector<std::unique_ptr<ProbeEntry>> probes_;
+};
+
+}  // namespace veldrin::core

@@ -1,0 +1,82 @@
+#include "analysis/RingProbe.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "veldrin/core/common/Errors.h"
+#include "veldrin/core/common/Rounding.h"
+
+namespace veldrin::core {
+namespace {
+
+// Radial offsets of the two bands, in units of the detector's scale (px at the 320-px reference side).
+constexpr std::array<double, 4> RING_BAND{-1.5, -0.5, 0.5, 1.5};
+constexpr std::array<double, 3> INNER_BAND{-5.0, -4.0, -3.0};
+
+template <std::size_t N>
+std::vector<std::int32_t> bandOffsets(const std::array<double, N>& band, std::int32_t radius, double scale,
+                                      double cosTheta, double sinTheta) {
+    std::vector<std::int32_t> pairs;
+    pairs.reserve(2 * N);
+    for (const double d : band) {
+        double r = radius + d * scale;
+        if (r < 1.0) {
+            r = 1.0;
+        }
+        const std::int32_t dx = roundToInt(r * cosTheta);
+        const std::int32_t dy = roundToInt(r * sinTheta);
+        bool seen = false;
+        for (std::size_t i = 0; i < pairs.size(); i += 2) {
+            seen = seen || (pairs[i] == dx && pairs[i + 1] == dy);
+        }
+        if (!seen) {
+            pairs.push_back(dx);
+            pairs.push_back(dy);
+        }
+    }
+    return pairs;
+}
+
+}  // namespace
+
+RingProbe RingProbe::build(std::int32_t angles, std::int32_t radius, double scale) {
+    require(angles >= 0);
+    RingProbe probe;
+    probe.angles = angles;
+    probe.ringOffsets.reserve(static_cast<std::size_t>(angles));
+    probe.innerOffsets.reserve(static_cast<std::size_t>(angles));
+    for (std::int32_t k = 0; k < angles; ++k) {
+        // k·2π first, the division last: 2π/angles·k moves some 48-angle samples by a pixel.
+        const double theta = static_cast<double>(k) * (2.0 * std::numbers::pi) / static_cast<double>(angles);
+        const double cosTheta = std::cos(theta);
+        const double sinTheta = std::sin(theta);
+        probe.ringOffsets.push_back(bandOffsets(RING_BAND, radius, scale, cosTheta, sinTheta));
+        probe.innerOffsets.push_back(bandOffsets(INNER_BAND, radius, scale, cosTheta, sinTheta));
+    }
+    return probe;
+}
+
+FlatProbe::FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride) : angles(probe.angles) {
+    const auto appendBand = [&](const std::vector<std::int32_t>& pairs) {
+        std::int32_t count = 0;
+        for (std::size_t i = 0; i < pairs.size(); i += 2) {
+            if (std::abs(static_cast<std::int64_t>(pairs[i])) < n &&
+                std::abs(static_cast<std::int64_t>(pairs[i + 1])) < n) {
+                steps.push_back(pairs[i + 1] * stride + pairs[i]);
+                ++count;
+            }
+        }
+        return count;
+    };
+    for (std::int32_t k = 0; k < angles; ++k) {
+        const std::size_t head = steps.size();
+        steps.push_back(0);
+        steps.push_back(0);
+        steps[head] = appendBand(probe.ringOffsets[static_cast<std::size_t>(k)]);
+        steps[head + 1] = appendBand(probe.innerOffsets[static_cast<std::size_t>(k)]);
+    }
+}
+
+}  // namespace veldrin::core
