@@ -1,0 +1,1 @@
+veldrin_core_tests(facade facade/MiniJsonTest.cpp)
