@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include <opencv2/core.hpp>
+
+#include "tarvelin/pipeline/FrameQuad.h"
+
+namespace tarvelin::pipeline {
+
+// Cuts a quadrilateral out of a BGRA frame and straightens it into an upright size×size BGRA square.
+//
+// Two steps, because a single warp straight to the small square would sample the camera picture sparsely:
+//  1. A perspective warp (bilinear) of the quad onto an intermediate rectangle at about the quad's own
+//     resolution: its width is the longer of the top and bottom sides, its height the longer of the left and
+//     right sides, in frame pixels, rounded to whole pixels.
+//  2. A high-quality resampling of that rectangle to size×size: area averaging when it shrinks by
+//     AREA_SHRINK or more on both axes (Lanczos would alias there), Lanczos-4 otherwise. When the rectangle
+//     is already size×size the warp writes the output directly and no resampling runs.
+// Bytes pass through untouched: no colour conversion, alpha included. Parts of the quad outside the frame
+// come out opaque black.
+//
+// Continuous pixel coordinates: the quad's normalised corner (x, y) is the point (x·width, y·height) of the
+// frame, where pixel (i, j) spans i..i+1 × j..j+1, and the quad's tl lands on the output's top-left corner.
+// So a quad that covers exactly size×size whole pixels reproduces them bit for bit.
+//
+// The working buffers are kept between calls, so with a steady quad and frame size nothing is allocated.
+class Rectifier {
+public:
+    // Intermediate rectangles with a side under 16 px hold too little of the minimap to analyse.
+    static constexpr double MIN_SIDE = 16.0;
+    // Shrink factor from which area averaging replaces Lanczos.
+    static constexpr double AREA_SHRINK = 1.5;
+
+    // frame: 8-bit BGRA (CV_8UC4, any row stride). quad: corners already labelled upright, in normalised
+    // frame coordinates. Writes the size×size BGRA result into out (reallocated only when its size or type
+    // differs) and returns true; returns false and leaves out alone when the quad's rectangle is under
+    // MIN_SIDE on a side, not finite, or the quad admits no perspective transform. Fails with
+    // std::invalid_argument for a frame that is not 8-bit BGRA or a size below 1.
+    bool rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std::int32_t size, cv::Mat& out);
+
+    // Size of the last intermediate rectangle (0×0 before the first successful call).
+    cv::Size intermediateSize() const { return intermediateSize_; }
+
+private:
+    cv::Mat intermediate_;
+    cv::Mat transform_;
+    cv::Size intermediateSize_;
+};
+
+}  // namespace tarvelin::pipeline

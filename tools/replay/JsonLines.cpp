@@ -1,0 +1,79 @@
+#include "JsonLines.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "veldrin/core/common/NumberText.h"
+
+namespace tarvelin::replay {
+
+namespace {
+
+std::string optionalString(const std::optional<std::string>& text) { return text ? jsonString(*text) : "null"; }
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string jsonNumber(double value) { return std::isfinite(value) ? veldrin::core::formatDouble(value) : "null"; }
+
+std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::core::EngineFrame& frame,
+                     bool reported) {
+    std::string line = "{\"frame\":" + std::to_string(frameIndex) + ",\"t\":" + std::to_string(tMs) + ",\"enemies\":[";
+    for (std::size_t i = 0; i < frame.enemies.size(); ++i) {
+        const veldrin::core::EngineEnemy& enemy = frame.enemies[i];
+        line += i == 0 ? "{" : ",{";
+        line += "\"x\":" + jsonNumber(enemy.x) + ",\"y\":" + jsonNumber(enemy.y) +
+                ",\"radius\":" + jsonNumber(enemy.radius) + ",\"score\":" + jsonNumber(enemy.score) +
+                ",\"jungler\":" + (enemy.isJungler ? "true" : "false") + "}";
+    }
+    line += "],\"junglerVisible\":";
+    line += frame.junglerVisible ? "true" : "false";
+    line += ",\"zone\":" + optionalString(frame.zoneText) + ",\"lastSeenMs\":" + std::to_string(frame.lastSeenMs) +
+            ",\"side\":" + optionalString(frame.side) + ",\"bestScore\":" + jsonNumber(frame.bestScore) +
+            ",\"elapsedMs\":" + std::to_string(frame.elapsedMs) + ",\"alerts\":[";
+    if (reported) {
+        for (std::size_t i = 0; i < frame.alerts.size(); ++i) {
+            const veldrin::core::EngineAlert& alert = frame.alerts[i];
+            line += i == 0 ? "{" : ",{";
+            line += "\"level\":" + jsonString(alert.level) + ",\"kind\":" + jsonString(alert.kind) +
+                    ",\"text\":" + jsonString(alert.text) + "}";
+        }
+    }
+    line += "]}";
+    return line;
+}
+
+}  // namespace tarvelin::replay

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tarvelin/pipeline/FrameQuad.h"
+
+namespace tarvelin::replay {
+
+// What the command line asked for.
+struct ReplayOptions {
+    bool minimap = false;                          // inputs are minimap pictures, no quad
+    pipeline::FrameQuad quad = pipeline::FrameQuad::wholeFrame();
+    std::int32_t rotation = 0;                     // of the frames, for upright
+    std::optional<std::string> portrait;           // PNG of the enemy jungler
+    std::optional<std::string> champion;           // its id; default the portrait's base name
+    std::map<std::string, std::string> settings;   // engine key/value settings
+    std::int64_t intervalMs = 200;                 // media time between two still images
+    std::optional<std::string> track;              // where to draw the jungler's path
+    std::vector<std::string> inputs;
+    bool help = false;
+};
+
+// A command line that cannot be run as given; the message is shown above the usage text.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads argv[1..argc-1]. Throws UsageError.
+ReplayOptions parseOptions(int argc, const char* const* argv);
+
+// The usage text, in Spanish.
+const char* usageText();
+
+}  // namespace tarvelin::replay

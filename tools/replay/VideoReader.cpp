@@ -1,0 +1,162 @@
+#include "VideoReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace tarvelin::replay {
+
+namespace {
+
+std::string errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+VideoReader::VideoReader(const std::string& path) : path_(path) {
+    av_log_set_level(AV_LOG_ERROR);
+    const auto fail = [this](const std::string& why) {
+        release();
+        throw VideoError("No se pudo abrir el video " + path_ + ": " + why);
+    };
+    if (int code = avformat_open_input(&format_, path.c_str(), nullptr, nullptr); code < 0) {
+        fail(errorText(code));
+    }
+    if (int code = avformat_find_stream_info(format_, nullptr); code < 0) {
+        fail(errorText(code));
+    }
+    const AVCodec* decoder = nullptr;
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream_ < 0 || decoder == nullptr) {
+        fail("no tiene pista de video");
+    }
+    const AVStream* stream = format_->streams[stream_];
+    codec_ = avcodec_alloc_context3(decoder);
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (codec_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
+        fail("sin memoria");
+    }
+    if (int code = avcodec_parameters_to_context(codec_, stream->codecpar); code < 0) {
+        fail(errorText(code));
+    }
+    codec_->pkt_timebase = stream->time_base;
+    codec_->thread_count = 0;  // as many as the machine has; FFmpeg's threaded decoding is bit-exact
+    if (int code = avcodec_open2(codec_, decoder, nullptr); code < 0) {
+        fail(errorText(code));
+    }
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
+        frameStepMs_ = av_rescale_q(1, av_inv_q(stream->avg_frame_rate), AVRational{1, 1000});
+    }
+}
+
+VideoReader::~VideoReader() { release(); }
+
+void VideoReader::release() {
+    sws_freeContext(scaler_);
+    scaler_ = nullptr;
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&format_);
+}
+
+std::int32_t VideoReader::width() const { return frame_->width; }
+std::int32_t VideoReader::height() const { return frame_->height; }
+
+bool VideoReader::next() {
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_, frame_);
+        if (received == 0) {
+            timeMs_ = frameTimeMs();
+            return true;
+        }
+        if (received == AVERROR_EOF) {
+            return false;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            throw VideoError("Error al decodificar el video " + path_ + ": " + errorText(received));
+        }
+        if (draining_) {
+            return false;
+        }
+        const int read = av_read_frame(format_, packet_);
+        if (read < 0) {
+            // End of file (or an unreadable tail): drain the frames the decoder still holds.
+            draining_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (packet_->stream_index == stream_) {
+            const int sent = avcodec_send_packet(codec_, packet_);
+            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
+                av_packet_unref(packet_);
+                throw VideoError("Error al decodificar el video " + path_ + ": " + errorText(sent));
+            }
+        }
+        av_packet_unref(packet_);
+    }
+}
+
+std::int64_t VideoReader::frameTimeMs() {
+    std::int64_t timestamp = frame_->best_effort_timestamp;
+    if (timestamp == AV_NOPTS_VALUE) {
+        timestamp = frame_->pts;
+    }
+    if (timestamp == AV_NOPTS_VALUE) {
+        // No timestamp at all: one frame period after the previous frame.
+        const std::int64_t t = haveTime_ ? timeMs_ + frameStepMs_ : 0;
+        haveTime_ = true;
+        return t;
+    }
+    const AVStream* stream = format_->streams[stream_];
+    if (stream->start_time != AV_NOPTS_VALUE) {
+        timestamp -= stream->start_time;
+    }
+    haveTime_ = true;
+    return av_rescale_q(timestamp, stream->time_base, AVRational{1, 1000});
+}
+
+std::span<const std::uint8_t> VideoReader::bgra() {
+    const int w = frame_->width;
+    const int h = frame_->height;
+    const auto format = static_cast<AVPixelFormat>(frame_->format);
+    // Bit-exact, accurately rounded conversion: the same file gives the same bytes on every machine.
+    scaler_ = sws_getCachedContext(scaler_, w, h, format, w, h, AV_PIX_FMT_BGRA,
+                                   SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    if (scaler_ == nullptr) {
+        throw VideoError("No se pudo convertir el video " + path_ + " a BGRA (formato " +
+                         (av_get_pix_fmt_name(format) ? av_get_pix_fmt_name(format) : "?") + ")");
+    }
+    // The stream's own YUV matrix and range when it declares them (BT.601 limited range otherwise).
+    const bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P ||
+                           format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
+    const int colorspace = frame_->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame_->colorspace;
+    const int* coefficients = sws_getCoefficients(colorspace);
+    int* inverseTable = nullptr;
+    int* table = nullptr;
+    int srcRange = 0;
+    int dstRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (sws_getColorspaceDetails(scaler_, &inverseTable, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                 &saturation) >= 0) {
+        sws_setColorspaceDetails(scaler_, coefficients, fullRange ? 1 : 0, table, dstRange, brightness, contrast,
+                                 saturation);
+    }
+    bgra_.resize(static_cast<std::size_t>(w) * h * 4);
+    std::uint8_t* planes[4] = {bgra_.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {w * 4, 0, 0, 0};
+    sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, planes, strides);
+    return bgra_;
+}
+
+}  // namespace tarvelin::replay

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace tarvelin::replay {
+
+// A video file that cannot be opened or decoded; the message names the file.
+class VideoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decodes every frame of a file's best video stream, in presentation order, as fast as it can (never paced
+// to real time). Each frame's media time is its presentation timestamp in milliseconds from the stream's
+// start. Only frames asked for with bgra() are converted, with a bit-exact swscale conversion, so replaying
+// the same file gives the same bytes on any machine.
+class VideoReader {
+public:
+    explicit VideoReader(const std::string& path);  // throws VideoError
+    ~VideoReader();
+    VideoReader(const VideoReader&) = delete;
+    VideoReader& operator=(const VideoReader&) = delete;
+
+    // Moves to the next decoded frame; false at the end of the stream. Throws VideoError when decoding fails.
+    bool next();
+
+    std::int64_t timeMs() const { return timeMs_; }
+    std::int32_t width() const;
+    std::int32_t height() const;
+
+    // The current frame as width·height BGRA pixels (4 bytes each, rows back to back), in a buffer reused
+    // from frame to frame.
+    std::span<const std::uint8_t> bgra();
+
+private:
+    std::int64_t frameTimeMs();
+    void release();
+
+    std::string path_;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    int stream_ = -1;
+    bool draining_ = false;
+    bool haveTime_ = false;
+    std::int64_t timeMs_ = 0;
+    std::int64_t frameStepMs_ = 0;  // from the stream's frame rate, for frames without a timestamp
+    std::vector<std::uint8_t> bgra_;
+};
+
+}  // namespace tarvelin::replay
