@@ -84,6 +84,7 @@ TEST(MiniJson, NumbersAreDoublesReadLeniently) {
         EXPECT_EQ(MiniJson::parse(c.text), JsonValue(c.value)) << c.text;
     }
     EXPECT_NE(MiniJson::parse("-0"), JsonValue(0.0));  // numbers compare by bit pattern
+    EXPECT_EQ(MiniJson::parse("[7]"), JsonValue(JsonArray{7}));
 }
 
 TEST(MiniJson, ObjectsKeepFirstInsertionOrder) {

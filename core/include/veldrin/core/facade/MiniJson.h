@@ -84,6 +84,7 @@ public:
     JsonValue(std::nullptr_t) {}
     JsonValue(bool b) : value_(b) {}
     JsonValue(double d) : value_(d) {}
+    JsonValue(int i) : value_(static_cast<double>(i)) {}  // every JSON number is a double
     JsonValue(std::string s) : value_(std::move(s)) {}
     JsonValue(const char* s) : value_(std::string(s)) {}
     JsonValue(JsonArray a) : value_(std::move(a)) {}

@@ -17,7 +17,8 @@ struct Warp {
     //
     // When reuse is exactly size×size its pixels are overwritten and a handle to that same array is returned
     // (sameImage() is true), so a caller that passes back the last output allocates nothing; otherwise a new
-    // image is made and reuse is left untouched.
+    // image is made and reuse is left untouched. reuse must not share the frame's pixels (the output is
+    // written while the frame is still being read).
     //
     // Fails with the image's "Dimensiones inválidas" for size < 1, "Esquinas degeneradas (colineales)" for a
     // quad whose corners are all collinear, and "Cannot round NaN value." for a NaN side ratio or channel
