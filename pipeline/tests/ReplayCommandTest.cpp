@@ -1,1 +1,258 @@
+// End-to-end tests of the built tarvelin-replay command.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PipelineFixtures.h"
+
+namespace tarvelin::pipeline {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::realdata;
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> lines;  // stdout
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quoted(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+// A scratch folder per test, removed afterwards.
+class ReplayCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("tarvelin-replay-" + std::string(info->name()) + "-" +
+                                            std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    RunResult replay(const std::vector<std::string>& args) const {
+        std::string command = quoted(TARVELIN_REPLAY_BINARY);
+        for (const std::string& arg : args) {
+            command += " " + quoted(arg);
+        }
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+        const int raw = std::system(command.c_str());
+        RunResult run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::istringstream text(readFile(out));
+        for (std::string line; std::getline(text, line);) {
+            run.lines.push_back(line);
+        }
+        run.err = readFile(err);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+const std::string PORTRAIT = realdata("icons/" + testing::JUNGLER + ".png");
+
+// The shape of one output line, key order included; numbers in the core's round-trip form.
+const std::regex LINE_SHAPE([] {
+    const std::string num = R"~(-?\d+\.\d+(E-?\d+)?)~";
+    const std::string text = R"~("([^"\\]|\\.)*")~";
+    const std::string enemy = R"~(\{"x":)~" + num + R"~(,"y":)~" + num + R"~(,"radius":)~" + num +
+                              R"~(,"score":)~" + num + R"~(,"jungler":(true|false)\})~";
+    const std::string alert = R"~(\{"level":"(INFO|WARNING|DANGER)","kind":"[A-Z_]+","text":)~" + text + R"~(\})~";
+    return R"~(\{"frame":(\d+),"t":(\d+),"enemies":\[()~" + enemy + "(," + enemy + R"~()*)?\],"junglerVisible":)~" +
+           R"~((true|false),"zone":(null|)~" + text + R"~(),"lastSeenMs":-?\d+,"side":(null|"BLUE"|"RED"),)~" +
+           R"~("bestScore":)~" + num + R"~(,"elapsedMs":\d+,"alerts":\[()~" + alert + "(," + alert + R"~()*)?\]\})~";
+}());
+
+struct Line {
+    long frame;
+    long t;
+    std::string text;
+};
+
+std::vector<Line> parseLines(const std::vector<std::string>& lines) {
+    std::vector<Line> parsed;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(line, m, LINE_SHAPE)) << line;
+        parsed.push_back({m.empty() ? -1 : std::stol(m[1]), m.empty() ? -1 : std::stol(m[2]), line});
+    }
+    return parsed;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ReplayCommand, FolderOfRealMinimapsGivesOneLinePerImageInNameOrder) {
+    const RunResult run = replay({"--minimap", "--portrait", PORTRAIT, "--interval-ms", "1000", realdata("minimaps")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Line> lines = parseLines(run.lines);
+    ASSERT_EQ(lines.size(), 75u);
+    int withEnemies = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].frame, static_cast<long>(i));
+        EXPECT_EQ(lines[i].t, static_cast<long>(i) * 1000);
+        withEnemies += contains(lines[i].text, "\"enemies\":[{") ? 1 : 0;
+    }
+    EXPECT_GE(withEnemies, 70);
+}
+
+TEST_F(ReplayCommand, RepeatedMinimapConfirmsTheJunglerAndDrawsItsTrack) {
+    const fs::path folder = dir_ / "frames";
+    fs::create_directories(folder);
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+        fs::copy_file(realdata(testing::MINIMAP), folder / name);
+    }
+    const fs::path track = dir_ / "track.png";
+    const RunResult run = replay({"--minimap", "--portrait", PORTRAIT, "--set", "role=JUNGLE", "--track",
+                            track.string(), folder.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Line> lines = parseLines(run.lines);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].t, static_cast<long>(i) * 200);
+        EXPECT_TRUE(contains(lines[i].text, "\"jungler\":true")) << lines[i].text;
+    }
+    // Two consistent sightings confirm the jungler: announced once, on the second frame.
+    EXPECT_TRUE(contains(lines[0].text, "\"lastSeenMs\":-1,")) << lines[0].text;
+    EXPECT_TRUE(contains(lines[1].text, "\"lastSeenMs\":200,")) << lines[1].text;
+    EXPECT_TRUE(contains(lines[1].text, "\"alerts\":[{\"level\":")) << lines[1].text;
+    for (std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_TRUE(contains(lines[i].text, "\"alerts\":[]}")) << lines[i].text;
+    }
+    const cv::Mat picture = cv::imread(track.string());
+    EXPECT_EQ(picture.size(), cv::Size(960, 960));
+}
+
+TEST_F(ReplayCommand, CorruptImageInAFolderIsSkippedWithAWarning) {
+    const fs::path folder = dir_ / "frames";
+    fs::create_directories(folder);
+    fs::copy_file(realdata(testing::MINIMAP), folder / "1.png");
+    std::ofstream(folder / "2.png") << "not a picture";
+    fs::copy_file(realdata(testing::MINIMAP), folder / "3.png");
+    std::ofstream(folder / "notes.txt") << "ignored: not named like a picture";
+    const RunResult run = replay({"--minimap", folder.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.err, "2.png")) << run.err;
+    EXPECT_TRUE(contains(run.err, "aviso")) << run.err;
+    const std::vector<Line> lines = parseLines(run.lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].frame, 0);
+    EXPECT_EQ(lines[1].frame, 2);  // the damaged picture keeps its place in the sequence
+    EXPECT_EQ(lines[1].t, 400);
+}
+
+TEST_F(ReplayCommand, BadOptionsShowUsageAndExitTwo) {
+    const std::string minimap = realdata(testing::MINIMAP);
+    std::ofstream(dir_ / "clip.mp4") << "x";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus", minimap},
+        {"-x", minimap},
+        {"--rotation", "45", minimap},
+        {"--rotation"},
+        {"--quad", "0,0;1,0;1,1", minimap},
+        {"--interval-ms", "0", minimap},
+        {"--interval-ms", "12ms", minimap},
+        {"--set", "role", minimap},
+        {"--set", "colour=red", minimap},
+        {"--minimap", "--quad", "0,0;1,0;1,1;0,1", minimap},
+        {"--champion", "fiddlesticks", minimap},
+        {"--minimap=yes", minimap},
+        {(dir_ / "clip.mp4").string(), minimap},  // a video goes alone
+    };
+    for (const auto& args : cases) {
+        const RunResult run = replay(args);
+        std::string shown;
+        for (const std::string& a : args) {
+            shown += a + " ";
+        }
+        EXPECT_EQ(run.status, 2) << shown << run.err;
+        EXPECT_TRUE(contains(run.err, "Uso: tarvelin-replay")) << shown;
+        EXPECT_TRUE(run.lines.empty()) << shown;
+    }
+}
+
+TEST_F(ReplayCommand, UnreadableInputExitsOneNamingIt) {
+    const fs::path corrupt = dir_ / "corrupt.png";
+    std::ofstream(corrupt) << "not a picture";
+    const fs::path fakeVideo = dir_ / "clip.mp4";
+    std::ofstream(fakeVideo) << "not a video either";
+    const fs::path missing = dir_ / "missing.png";
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{missing.string()}, missing.string()},
+        {{"--minimap", corrupt.string()}, corrupt.string()},
+        {{fakeVideo.string()}, fakeVideo.string()},
+        {{"--portrait", corrupt.string(), realdata(testing::MINIMAP)}, corrupt.string()},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = replay(c.args);
+        EXPECT_EQ(run.status, 1) << c.named << ": " << run.err;
+        EXPECT_TRUE(contains(run.err, c.named)) << run.err;
+    }
+}
+
+TEST_F(ReplayCommand, VideoIsAnalysedOnItsPresentationTimes) {
+    // A 2 s, 30 fps H.264 clip of a 1920×1080 frame that shows a real minimap.
+    FrameQuad quad;
+    const cv::Mat frame = testing::cameraFrame(testing::loadBgra(realdata(testing::MINIMAP)), {1380, 560}, 420, quad);
+    const fs::path still = dir_ / "frame.png";
+    const fs::path clip = dir_ / "clip.mp4";
+    ASSERT_TRUE(cv::imwrite(still.string(), frame));
+    const std::string encode = "ffmpeg -nostdin -v error -y -loop 1 -framerate 30 -i " + quoted(still.string()) +
+                               " -t 2 -c:v libx264 -pix_fmt yuv420p " + quoted(clip.string());
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+
+    const std::vector<std::string> args{"--quad", quad.serialized(), "--portrait", PORTRAIT, clip.string()};
+    const RunResult run = replay(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Line> lines = parseLines(run.lines);
+    ASSERT_EQ(lines.size(), 10u);
+    int withJungler = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Frame k is presented at k/30 s, so every sixth frame falls exactly on a 200 ms step.
+        EXPECT_EQ(lines[i].frame, static_cast<long>(i) * 6) << lines[i].text;
+        EXPECT_EQ(lines[i].t, static_cast<long>(i) * 200) << lines[i].text;
+        EXPECT_TRUE(contains(lines[i].text, "\"enemies\":[{")) << lines[i].text;
+        withJungler += contains(lines[i].text, "\"jungler\":true") ? 1 : 0;
+    }
+    EXPECT_GE(withJungler, 8);
+
+    // Decoding is deterministic: a second run gives the same lines apart from the measured analysis time.
+    const RunResult again = replay(args);
+    ASSERT_EQ(again.lines.size(), run.lines.size());
+    const std::regex elapsed(R"("elapsedMs":\d+)");
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        EXPECT_EQ(std::regex_replace(again.lines[i], elapsed, ""), std::regex_replace(run.lines[i], elapsed, ""));
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin::pipeline
