@@ -7,11 +7,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "veldrin/core/alerts/AlertEngine.h"
 #include "veldrin/core/geometry/Point.h"
+
+namespace veldrin::core {
+
+// Failures print records in their text form rather than as bytes.
+inline void PrintTo(const JunglerStatus& status, std::ostream* out) { *out << toString(status); }
+inline void PrintTo(const AlertSettings& settings, std::ostream* out) { *out << toString(settings); }
+
+}  // namespace veldrin::core
 
 namespace veldrin::core::scenario {
 

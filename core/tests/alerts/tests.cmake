@@ -1,5 +1,8 @@
 veldrin_core_tests(alerts
     alerts/AlertTest.cpp
+    alerts/AlertEngineAnnounceTest.cpp
+    alerts/AlertEngineRobustnessTest.cpp
+    alerts/AlertEngineThreadsTest.cpp
     alerts/AlertEngineTrackingTest.cpp
     alerts/MapZonesTest.cpp
     alerts/SpanishMessagesTest.cpp
