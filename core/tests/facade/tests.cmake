@@ -1,1 +1,8 @@
-veldrin_core_tests(facade facade/MiniJsonTest.cpp)
+veldrin_core_tests(facade
+    facade/AppSettingsTest.cpp
+    facade/EngineConcurrencyTest.cpp
+    facade/GankAlertSessionTest.cpp
+    facade/MiniJsonTest.cpp
+    facade/TarvelinEngineTest.cpp
+)
+target_link_libraries(veldrin_core_facade_tests PRIVATE tarvelin_synth)
