@@ -88,9 +88,8 @@ TEST(AlertEngineRobustness, ClockSteppingBackCountsAsNoTimePassing) {
                      {0, CENTRE, QUIET},
                      {500, CENTRE, appeared("Jungla en mid", Zone::MID_LANE)},
                      {1000, CENTRE, QUIET, 5000},
-                     // The caller's clock restarts at 0: the last sighting now counts as made at 0.
-                     {0, CENTRE, QUIET},
-                     {500, NONE, QUIET, 1000},
+                     // The caller's clock restarts at 0: the last sighting (at 5000) now counts as made at 0.
+                     {0, NONE, QUIET, 1000},
                  });
     EXPECT_EQ(engine.status(), (JunglerStatus{true, 0.5, 0.5, Zone::MID_LANE, 0}));
     play(engine, {
