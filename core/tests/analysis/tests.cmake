@@ -2,5 +2,11 @@ veldrin_core_tests(analysis
     analysis/IconMatcherTest.cpp
     analysis/MinimapAnalyzerTest.cpp
     analysis/PatchTest.cpp
+    analysis/RingDetectorEquivalenceTest.cpp
+    analysis/RingDetectorReference.cpp
+    analysis/RingDetectorSceneTest.cpp
+    analysis/RingDetectorTest.cpp
     analysis/SideEstimatorTest.cpp
 )
+target_link_libraries(veldrin_core_analysis_tests PRIVATE tarvelin_synth)
+target_include_directories(veldrin_core_analysis_tests PRIVATE ${PROJECT_SOURCE_DIR}/core)

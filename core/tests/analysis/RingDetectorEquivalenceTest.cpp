@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/RingDetectorFixtures.h"
+#include "analysis/RingDetectorReference.h"
+#include "tarvelin/synth/MinimapScene.h"
+#include "veldrin/core/analysis/RingDetector.h"
+
+// The detector's fast path (shared colour table, cached probes, per-thread buffers, pruned probe walks) must
+// return exactly what the plain algorithm returns, on any image and configuration.
+namespace veldrin::core {
+namespace {
+
+using tarvelin::synth::busyScene;
+using tarvelin::synth::renderScene;
+
+// Red-heavy clutter: rings of every kind and partial rings overlapping each other and the border, plus random
+// red pixels, so that the probes exit early, prune and tie in every way.
+RgbImage clutter(std::int32_t n, std::uint32_t seed) {
+    RgbImage image = renderScene(busyScene(seed, n));
+    std::uint32_t state = seed * 2654435761u + 1;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (std::int32_t i = 0; i < 12; ++i) {
+        const double cx = next() % static_cast<std::uint32_t>(n) + 0.5;
+        const double cy = next() % static_cast<std::uint32_t>(n) + 0.5;
+        const double r = 6.0 + next() % 20;
+        const double width = 1.0 + next() % 4;
+        ring_fixtures::paint(image, {{cx, cy, r, r + width}});
+    }
+    for (std::int32_t i = 0; i < n * n / 40; ++i) {
+        image.set(static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(n)),
+                  static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(n)), ring_fixtures::RED);
+    }
+    return image;
+}
+
+RingDetectorConfig with(double minRadiusFrac, double maxRadiusFrac, double minCoverage, std::int32_t angles) {
+    RingDetectorConfig config;
+    config.minRadiusFrac = minRadiusFrac;
+    config.maxRadiusFrac = maxRadiusFrac;
+    config.minCoverage = minCoverage;
+    config.angles = angles;
+    return config;
+}
+
+void expectSame(const RingDetectorConfig& config, const RgbImage& image, const std::string& what) {
+    const std::vector<EnemyIcon> fast = RingDetector(config).detect(image);
+    const std::vector<EnemyIcon> plain = reference::detect(config, image);
+    EXPECT_EQ(fast, plain) << what << " " << toString(config) << "\n fast " << fast.size() << " plain "
+                           << plain.size();
+}
+
+TEST(RingDetectorEquivalence, SameIconsAsThePlainAlgorithm) {
+    const RingDetectorConfig standard;
+    const RingDetectorConfig calibration = with(0.022, 0.075, 0.95, 48);
+    const std::vector<RingDetectorConfig> configs{
+        standard,
+        calibration,
+        with(0.034, 0.052, 0.3, 48),   // many weak candidates
+        with(0.034, 0.052, 0.05, 48),  // peak threshold below 0: every non-zero coverage is a candidate
+        with(0.034, 0.052, 0.0, 48),   // no early exit at all
+        with(0.034, 0.052, -0.5, 48),
+        with(0.034, 0.052, 1.0, 48),   // only perfect rings
+        with(0.034, 0.052, 0.6, 1),
+        with(0.034, 0.052, 0.6, 7),
+        with(0.034, 0.052, 0.6, 96),
+        with(0.01, 0.3, 0.7, 48),      // radii from 3 to a third of the side
+    };
+    // Alternating sizes and configurations on one thread also exercises the reuse of the thread's buffers
+    // and probes (padding that grows, a side that changes).
+    std::uint32_t seed = 1;
+    for (const std::int32_t n : {320, 256, 400, 320}) {
+        for (const RingDetectorConfig& config : configs) {
+            const RgbImage scene = renderScene(busyScene(seed, n));
+            expectSame(config, scene, "scene " + std::to_string(seed) + " at " + std::to_string(n));
+            const RgbImage messy = clutter(n, seed);
+            expectSame(config, messy, "clutter " + std::to_string(seed) + " at " + std::to_string(n));
+            ++seed;
+        }
+    }
+}
+
+TEST(RingDetectorEquivalence, ColourThresholdsOtherThanTheStandardOnes) {
+    RingDetectorConfig orange;
+    orange.hueFrom = 0.0f;
+    orange.hueTo = 60.0f;
+    orange.minSaturation = 0.2f;
+    orange.minValue = 0.2f;
+    RingDetectorConfig blue;  // the allies' rings
+    blue.hueFrom = 190.0f;
+    blue.hueTo = 230.0f;
+    for (std::uint32_t seed = 40; seed < 43; ++seed) {
+        const RgbImage scene = renderScene(busyScene(seed));
+        expectSame(orange, scene, "scene " + std::to_string(seed));
+        expectSame(blue, scene, "scene " + std::to_string(seed));
+    }
+}
+
+TEST(RingDetectorEquivalence, ConcurrentDetectionsDoNotInterfere) {
+    const RingDetectorConfig calibration = with(0.022, 0.075, 0.95, 48);
+    const std::vector<RgbImage> images{renderScene(busyScene(7)), clutter(320, 8), renderScene(busyScene(9, 256))};
+    std::vector<std::vector<EnemyIcon>> expected;
+    for (const RgbImage& image : images) {
+        expected.push_back(reference::detect(RingDetectorConfig{}, image));
+        expected.push_back(reference::detect(calibration, image));
+    }
+    const auto run = [&](std::size_t offset, std::vector<int>& mismatches) {
+        for (std::size_t round = 0; round < 6; ++round) {
+            const std::size_t i = (round + offset) % images.size();
+            if (RingDetector(RingDetectorConfig{}).detect(images[i]) != expected[2 * i]) {
+                mismatches.push_back(static_cast<int>(i));
+            }
+            if (RingDetector(calibration).detect(images[i]) != expected[2 * i + 1]) {
+                mismatches.push_back(static_cast<int>(i));
+            }
+        }
+    };
+    std::vector<int> first;
+    std::vector<int> second;
+    std::thread a(run, 0, std::ref(first));
+    std::thread b(run, 1, std::ref(second));
+    a.join();
+    b.join();
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(second.empty());
+}
+
+}  // namespace
+}  // namespace veldrin::core
