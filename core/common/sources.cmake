@@ -4,6 +4,7 @@ target_sources(veldrin_core
         common/Text.cpp
     PUBLIC FILE_SET HEADERS BASE_DIRS include FILES
         include/veldrin/core/common.h
+        include/veldrin/core/common/AtomicSharedPtr.h
         include/veldrin/core/common/EnumNames.h
         include/veldrin/core/common/Errors.h
         include/veldrin/core/common/NumberText.h

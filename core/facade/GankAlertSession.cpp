@@ -30,7 +30,7 @@ GankAlertSession::GankAlertSession(AppSettings settings, std::shared_ptr<const C
 
 void GankAlertSession::applySettings(AppSettings s) {
     const auto published = std::make_shared<const AppSettings>(std::move(s));
-    settings_.store(published, std::memory_order_release);
+    settings_.store(published);
     analyzer_.setThreshold(threshold(published->sensitivity));
     engine_.setSettings(published->alertSettings());
 }
@@ -41,7 +41,7 @@ void GankAlertSession::setTemplate(std::shared_ptr<const ChampionTemplate> champ
 }
 
 FrameUpdate GankAlertSession::update(Analysis analysis, std::int64_t nowMs) {
-    const std::shared_ptr<const AppSettings> settings = settings_.load(std::memory_order_acquire);
+    const std::shared_ptr<const AppSettings> settings = settings_.load();
     const std::optional<Side> side = settings->side ? settings->side : analysis.estimatedSide;
     std::optional<double> x;
     std::optional<double> y;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/MinimapAnalyzer.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
+#include "veldrin/core/common/AtomicSharedPtr.h"
 #include "veldrin/core/facade/AppSettings.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -71,12 +71,12 @@ public:
     const MinimapAnalyzer& analyzer() const { return analyzer_; }
     AlertEngine& engine() { return engine_; }
     const AlertEngine& engine() const { return engine_; }
-    AppSettings settings() const { return *settings_.load(std::memory_order_acquire); }
+    AppSettings settings() const { return *settings_.load(); }
 
 private:
     MinimapAnalyzer analyzer_;
     AlertEngine engine_;
-    std::atomic<std::shared_ptr<const AppSettings>> settings_;
+    AtomicSharedPtr<AppSettings> settings_;
 };
 
 }  // namespace veldrin::core
