@@ -88,6 +88,10 @@ void analysis(benchmark::State& state, const FrameSet* set) {
     state.counters["allocs"] = static_cast<double>(steady.allocations) / steadyN;
     state.counters["bytes"] = static_cast<double>(steady.bytes) / steadyN;
     state.counters["images"] = static_cast<double>(all.watched);
+    // Where calibration left the searched ring radii, px.
+    const auto [low, high] = analyzer.radiusRange();
+    state.counters["r_min"] = low * SIZE;
+    state.counters["r_max"] = high * SIZE;
 }
 
 void reference(benchmark::State& state, const FrameSet* set) {

@@ -16,6 +16,7 @@ namespace veldrin::bench {
 //   allocs, bytes heap allocations and bytes per frame in steady state (after frame 30, calibration frames
 //                 left out)
 //   images        allocations of a whole image's pixel array (SIZE·SIZE·4 bytes) over all frames: must be 0
+//   r_min, r_max  the ring radii (px) the detector searches at the end of the run, after calibration
 // One analyzer (or pipeline) lives for the whole run with the jungler's template set, so its calibration
 // schedule (frames 3, 6, … 30, then every 15th) runs as in a match and is included in the mean.
 void registerAnalysisBenchmarks(const FrameSet& set);
