@@ -8,6 +8,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "LanczosScaler.h"
+
 namespace tarvelin::pipeline {
 
 namespace {
@@ -52,6 +54,11 @@ bool solveHomography(const std::array<cv::Point2d, 4>& dst, const std::array<cv:
 }
 
 }  // namespace
+
+Rectifier::Rectifier() : scaler_(std::make_unique<LanczosScaler>()) {}
+Rectifier::~Rectifier() = default;
+Rectifier::Rectifier(Rectifier&&) noexcept = default;
+Rectifier& Rectifier::operator=(Rectifier&&) noexcept = default;
 
 bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std::int32_t size, cv::Mat& out) {
     if (frame.type() != CV_8UC4 || frame.empty()) {
@@ -99,9 +106,12 @@ bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std:
     if (direct) {
         return true;
     }
-    const bool shrinkALot = std::min(iw, ih) >= AREA_SHRINK * size;
     out.create(size, size, CV_8UC4);
-    cv::resize(intermediate_, out, out.size(), 0.0, 0.0, shrinkALot ? cv::INTER_AREA : cv::INTER_LANCZOS4);
+    if (std::min(iw, ih) >= AREA_SHRINK * size) {
+        cv::resize(intermediate_, out, out.size(), 0.0, 0.0, cv::INTER_AREA);
+    } else {
+        scaler_->resize(intermediate_, out);
+    }
     return true;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <opencv2/core.hpp>
 
 #include "tarvelin/pipeline/FrameQuad.h"
+
+namespace tarvelin::pipeline {
+class LanczosScaler;
+}
 
 namespace tarvelin::pipeline {
 
@@ -14,9 +19,10 @@ namespace tarvelin::pipeline {
 //  1. A perspective warp (bilinear) of the quad onto an intermediate rectangle at about the quad's own
 //     resolution: its width is the longer of the top and bottom sides, its height the longer of the left and
 //     right sides, in frame pixels, rounded to whole pixels.
-//  2. A high-quality resampling of that rectangle to size×size: area averaging when it shrinks by
-//     AREA_SHRINK or more on both axes (Lanczos would alias there), Lanczos-4 otherwise. When the rectangle
-//     is already size×size the warp writes the output directly and no resampling runs.
+//  2. A high-quality resampling of that rectangle to size×size: Lanczos-3, widened into a low-pass filter
+//     when shrinking so that fine detail does not alias; area averaging instead when it shrinks by
+//     AREA_SHRINK or more on both axes, where the widened Lanczos kernel gets long and area averaging is
+//     as clean. When the rectangle is already size×size the warp writes the output directly.
 // Bytes pass through untouched: no colour conversion, alpha included. Parts of the quad outside the frame
 // come out opaque black.
 //
@@ -27,10 +33,15 @@ namespace tarvelin::pipeline {
 // The working buffers are kept between calls, so with a steady quad and frame size nothing is allocated.
 class Rectifier {
 public:
+    Rectifier();
+    ~Rectifier();
+    Rectifier(Rectifier&&) noexcept;
+    Rectifier& operator=(Rectifier&&) noexcept;
+
     // Intermediate rectangles with a side under 16 px hold too little of the minimap to analyse.
     static constexpr double MIN_SIDE = 16.0;
     // Shrink factor from which area averaging replaces Lanczos.
-    static constexpr double AREA_SHRINK = 1.5;
+    static constexpr double AREA_SHRINK = 2.0;
 
     // frame: 8-bit BGRA (CV_8UC4, any row stride). quad: corners already labelled upright, in normalised
     // frame coordinates. Writes the size×size BGRA result into out (reallocated only when its size or type
@@ -43,6 +54,7 @@ public:
     cv::Size intermediateSize() const { return intermediateSize_; }
 
 private:
+    std::unique_ptr<LanczosScaler> scaler_;
     cv::Mat intermediate_;
     cv::Mat transform_;
     cv::Size intermediateSize_;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace tarvelin::pipeline {
+
+// Separable Lanczos-3 resampling of 8-bit four-channel pictures, all channels alike (no colour handling).
+//
+// When shrinking, the kernel is stretched by the shrink factor so that it also low-passes (antialiases);
+// when enlarging it interpolates with the plain 6-tap kernel. Pixels beyond the border repeat the edge
+// pixel. The weights of each axis are computed once per (source, destination) length and kept, as are the
+// float working rows, so resampling a steady stream of same-sized pictures allocates nothing.
+class LanczosScaler {
+public:
+    // Lobes of the windowed sinc: L(x) = sinc(x)·sinc(x/3) for |x| < 3.
+    static constexpr int LOBES = 3;
+
+    // Resamples src (CV_8UC4) into dst, which must already be CV_8UC4 of the wanted size.
+    void resize(const cv::Mat& src, cv::Mat& dst);
+
+private:
+    // The taps of one axis: output position i reads source positions index[i·taps + k] with weight
+    // weight[i·taps + k] (weights of a position sum to 1; unused taps have weight 0).
+    struct Axis {
+        int srcLength = 0;
+        int dstLength = 0;
+        int taps = 0;
+        std::vector<int> index;
+        std::vector<float> weight;
+    };
+    static void prepare(Axis& axis, int srcLength, int dstLength);
+
+    Axis horizontal_;
+    Axis vertical_;
+    // One pixel's four channels as one SIMD value (GCC/Clang vector extension): a tap is one multiply and
+    // one add over the whole pixel.
+    using Pixel = float __attribute__((vector_size(16)));
+    using Bytes = std::uint8_t __attribute__((vector_size(4)));
+
+    std::vector<float> rowIn_;   // one source row as floats
+    std::vector<float> ring_;    // recent source rows resampled horizontally, dst.cols pixels each
+    std::vector<int> ringRow_;   // the source row held by each ring slot, -1 when empty
+    std::vector<float> rowOut_;  // one output row before rounding
+};
+
+}  // namespace tarvelin::pipeline
