@@ -33,7 +33,7 @@ Zone ownLaneZone(Role role) {
             return Zone::MID_LANE;
         case Role::BOT:
         case Role::SUPPORT:
-        case Role::JUNGLE:
+        case Role::JUNGLE:  // has no lane: its dangers are invasions, worded by zone
             break;
     }
     return Zone::BOT_LANE;
@@ -46,7 +46,9 @@ AlertEngine::AlertEngine(AlertSettings settings, const Messages& messages)
     pending_.reserve(10);
 }
 
-AlertSettings AlertEngine::settings() const { return *settings_.load(); }
+AlertSettings AlertEngine::settings() const {
+    return *settings_.load();
+}
 
 void AlertEngine::setSettings(AlertSettings settings) {
     settings_.store(std::make_shared<const AlertSettings>(std::move(settings)));
@@ -62,7 +64,8 @@ bool AlertEngine::consistent(const Sample& a, const Sample& b) {
 std::vector<Alert> AlertEngine::update(std::int64_t nowMs, std::optional<double> x, std::optional<double> y,
                                        std::optional<Side> detectedSide) {
     std::lock_guard lock(mutex_);
-    const std::shared_ptr<const AlertSettings> settings = settings_.load();  // one snapshot for the whole update
+    const std::shared_ptr<const AlertSettings> settings =
+        settings_.load();  // one snapshot for the whole update
     rebaseClock(nowMs);
     const Frame frame{nowMs, *settings, settings->side.has_value() ? settings->side : detectedSide};
 
@@ -246,8 +249,8 @@ bool AlertEngine::gankNow(const Frame& frame) const {
 Alert AlertEngine::dangerAlert(const Frame& frame, Zone zone) const {
     const Role role = frame.settings.role;
     if (role == Role::JUNGLE) {
-        return Alert{AlertKind::INVADE, AlertLevel::DANGER, messages_.invade(messages_.zone(zone, frame.side)), zone,
-                     frame.nowMs};
+        return Alert{AlertKind::INVADE, AlertLevel::DANGER,
+                     messages_.invade(messages_.zone(zone, frame.side)), zone, frame.nowMs};
     }
     const std::string lane = messages_.lane(role);
     std::string text = zone == ownLaneZone(role) ? messages_.inLane(lane) : messages_.nearLane(lane);

@@ -22,8 +22,8 @@ const LaneTable& laneTable() {
     return table;
 }
 
-// The smaller of two distances, where a NaN on either side wins: one unusable segment makes the answer unusable
-// instead of being silently skipped.
+// The smaller of two distances, where a NaN on either side wins: one unusable segment makes the answer
+// unusable instead of being silently skipped.
 double minOrNaN(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) {
         return std::numeric_limits<double>::quiet_NaN();

@@ -15,7 +15,9 @@ std::string join(std::string_view prefix, std::string_view argument) {
 }
 
 // The owner of a base or jungle quarter, and the colour word used when the player's side is unknown.
-std::string_view colourWord(Side owner) { return owner == Side::BLUE ? "azul" : "roja"; }
+std::string_view colourWord(Side owner) {
+    return owner == Side::BLUE ? "azul" : "roja";
+}
 
 // "base azul" / "tu base" / "base enemiga".
 std::string baseText(Side owner, std::optional<Side> side) {
@@ -83,21 +85,29 @@ std::string SpanishMessages::lane(Role role) const {
     return {};
 }
 
-std::string SpanishMessages::appeared(std::string_view zone) const { return join("Jungla en ", zone); }
+std::string SpanishMessages::appeared(std::string_view zone) const {
+    return join("Jungla en ", zone);
+}
 
-std::string SpanishMessages::inLane(std::string_view lane) const { return join("¡Cuidado! Jungla en ", lane); }
+std::string SpanishMessages::inLane(std::string_view lane) const {
+    return join("¡Cuidado! Jungla en ", lane);
+}
 
 std::string SpanishMessages::nearLane(std::string_view lane) const {
     return join("¡Cuidado! Jungla cerca de ", lane);
 }
 
-std::string SpanishMessages::gank(std::string_view lane) const { return join("¡Gank! Jungla viene a ", lane); }
+std::string SpanishMessages::gank(std::string_view lane) const {
+    return join("¡Gank! Jungla viene a ", lane);
+}
 
 std::string SpanishMessages::invade(std::string_view zone) const {
     return join("¡Invasión! Jungla enemigo en ", zone);
 }
 
-std::string SpanishMessages::missing() const { return "Jungla desaparecido"; }
+std::string SpanishMessages::missing() const {
+    return "Jungla desaparecido";
+}
 
 std::string SpanishMessages::roleLabel(Role role) const {
     switch (role) {

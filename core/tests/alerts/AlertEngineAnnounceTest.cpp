@@ -103,12 +103,13 @@ TEST(AlertEngineAnnounce, GankWhenTheJunglerClosesInOnTheLane) {
 
 TEST(AlertEngineAnnounce, GankComparesOnlyWithTheNewestSampleASecondOlder) {
     AlertEngine engine = engineWith(Role::TOP, 0.1, 0.2);
-    play(engine, {
-                     {0, at(0.395, 0.45), QUIET},  // 0.315 from the lane
-                     {500, at(0.250, 0.45), appeared("Jungla en jungla azul top", Zone::JUNGLE_BLUE_TOP)},
-                     {1000, at(0.290, 0.45), QUIET},  // 0.21: outside the approach radius
-                     {1500, at(0.240, 0.45), QUIET},  // 0.16, only 0.01 closer than at 500 (not 0.155 than at 0)
-                 });
+    play(engine,
+         {
+             {0, at(0.395, 0.45), QUIET},  // 0.315 from the lane
+             {500, at(0.250, 0.45), appeared("Jungla en jungla azul top", Zone::JUNGLE_BLUE_TOP)},
+             {1000, at(0.290, 0.45), QUIET},  // 0.21: outside the approach radius
+             {1500, at(0.240, 0.45), QUIET},  // 0.16, only 0.01 closer than at 500 (not 0.155 than at 0)
+         });
 }
 
 TEST(AlertEngineAnnounce, InvadeForTheJungleRoleDependsOnTheEffectiveSide) {
@@ -123,7 +124,8 @@ TEST(AlertEngineAnnounce, InvadeForTheJungleRoleDependsOnTheEffectiveSide) {
          invade("¡Invasión! Jungla enemigo en tu jungla bot", Zone::JUNGLE_BLUE_BOT)},
         {std::nullopt, Side::BLUE,
          invade("¡Invasión! Jungla enemigo en tu jungla bot", Zone::JUNGLE_BLUE_BOT)},
-        {Side::RED, Side::BLUE, appeared("Jungla en jungla enemiga bot", Zone::JUNGLE_BLUE_BOT)},  // fixed wins
+        {Side::RED, Side::BLUE,
+         appeared("Jungla en jungla enemiga bot", Zone::JUNGLE_BLUE_BOT)},  // fixed wins
         {std::nullopt, Side::RED, appeared("Jungla en jungla enemiga bot", Zone::JUNGLE_BLUE_BOT)},
         {std::nullopt, std::nullopt, appeared("Jungla en jungla azul bot", Zone::JUNGLE_BLUE_BOT)},
     };
@@ -152,7 +154,8 @@ TEST(AlertEngineAnnounce, InvadeWhenTheJunglerWalksIntoTheOwnJungle) {
          {
              {0, at(0.70, 0.70), QUIET},
              {1000, at(0.70, 0.70), appeared("Jungla en río bot", Zone::RIVER_BOT)},
-             {2000, at(0.50, 0.75), invade("¡Invasión! Jungla enemigo en tu jungla bot", Zone::JUNGLE_BLUE_BOT)},
+             {2000, at(0.50, 0.75),
+              invade("¡Invasión! Jungla enemigo en tu jungla bot", Zone::JUNGLE_BLUE_BOT)},
              {3000, at(0.50, 0.75), QUIET, 30000},
          },
          std::nullopt, 1000);
@@ -166,29 +169,28 @@ TEST(AlertEngineAnnounce, AWholeGankAsThePlayerHearsIt) {
     settings.side = Side::BLUE;
     settings.announceMissing = true;
     AlertEngine engine(settings, SpanishMessages::instance());
-    play(engine,
-         {
-             // Farming in its own jungle, 0.18 from the lane (safe with the default 0.13).
-             {0, at(0.75, 0.50), QUIET},
-             {500, at(0.74, 0.52), appeared("Jungla en jungla enemiga bot", Zone::JUNGLE_RED_BOT)},
-             {1000, at(0.74, 0.52), QUIET, 8500},
-             // Into the river: announced once it has held there for two samples.
-             {9000, at(0.68, 0.58), QUIET},
-             {9500, at(0.64, 0.62), QUIET},
-             {10000, at(0.62, 0.64), zoneChange("Jungla en río bot", Zone::RIVER_BOT)},
-             // Towards the lane: 0.20 from it now, 0.08 closer than a second ago.
-             {10500, at(0.62, 0.72), gank("¡Gank! Jungla viene a bot", Zone::JUNGLE_BLUE_BOT)},
-             {11000, at(0.62, 0.82), QUIET},  // dangerous, but the gank was just announced
-             {11500, at(0.62, 0.90), QUIET, 13000},
-             // Backs off, waits, and comes in again once the cooldown has passed.
-             {13500, at(0.62, 0.72), QUIET, 22000},
-             {22500, at(0.62, 0.82), danger("¡Cuidado! Jungla cerca de bot", Zone::JUNGLE_BLUE_BOT)},
-             {23000, at(0.62, 0.90), QUIET},
-             // Gone: hidden from 24500, missing 10000 ms after the last sighting, then silence.
-             {23500, NONE, QUIET, 32500},
-             {33000, NONE, missing()},
-             {33500, NONE, QUIET, 60000},
-         });
+    play(engine, {
+                     // Farming in its own jungle, 0.18 from the lane (safe with the default 0.13).
+                     {0, at(0.75, 0.50), QUIET},
+                     {500, at(0.74, 0.52), appeared("Jungla en jungla enemiga bot", Zone::JUNGLE_RED_BOT)},
+                     {1000, at(0.74, 0.52), QUIET, 8500},
+                     // Into the river: announced once it has held there for two samples.
+                     {9000, at(0.68, 0.58), QUIET},
+                     {9500, at(0.64, 0.62), QUIET},
+                     {10000, at(0.62, 0.64), zoneChange("Jungla en río bot", Zone::RIVER_BOT)},
+                     // Towards the lane: 0.20 from it now, 0.08 closer than a second ago.
+                     {10500, at(0.62, 0.72), gank("¡Gank! Jungla viene a bot", Zone::JUNGLE_BLUE_BOT)},
+                     {11000, at(0.62, 0.82), QUIET},  // dangerous, but the gank was just announced
+                     {11500, at(0.62, 0.90), QUIET, 13000},
+                     // Backs off, waits, and comes in again once the cooldown has passed.
+                     {13500, at(0.62, 0.72), QUIET, 22000},
+                     {22500, at(0.62, 0.82), danger("¡Cuidado! Jungla cerca de bot", Zone::JUNGLE_BLUE_BOT)},
+                     {23000, at(0.62, 0.90), QUIET},
+                     // Gone: hidden from 24500, missing 10000 ms after the last sighting, then silence.
+                     {23500, NONE, QUIET, 32500},
+                     {33000, NONE, missing()},
+                     {33500, NONE, QUIET, 60000},
+                 });
     EXPECT_EQ(engine.status(), (JunglerStatus{false, 0.62, 0.90, Zone::BOT_LANE, 23000}));
 }
 

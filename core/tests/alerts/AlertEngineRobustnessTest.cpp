@@ -102,7 +102,8 @@ TEST(AlertEngineRobustness, ClockSteppingBackCountsAsNoTimePassing) {
 TEST(AlertEngineRobustness, ExtremeTimesNeitherOverflowNorBreakTheState) {
     // Run under the undefined-behaviour sanitizer: every age is computed without signed overflow.
     AlertEngine engine = topEngine(true);
-    const std::vector<std::int64_t> times{MIN_MS, MIN_MS + 500, MAX_MS - 1, MAX_MS, MIN_MS, 0, MAX_MS, MIN_MS};
+    const std::vector<std::int64_t> times{MIN_MS, MIN_MS + 500, MAX_MS - 1, MAX_MS, MIN_MS,
+                                          0,      MAX_MS,       MIN_MS};
     std::int64_t step = 0;
     for (const std::int64_t t : times) {
         SCOPED_TRACE("t=" + std::to_string(t));

@@ -23,7 +23,8 @@ TEST(AlertEngineThreads, SettingsStatusAndResetFromAnotherThreadWhileUpdating) {
         while (!done.load()) {
             AlertSettings s = engine.settings();
             s.role = ALL_ROLES[static_cast<std::size_t>(round % 5)];
-            s.side = round % 3 == 0 ? std::nullopt : std::optional(ALL_SIDES[static_cast<std::size_t>(round % 2)]);
+            s.side =
+                round % 3 == 0 ? std::nullopt : std::optional(ALL_SIDES[static_cast<std::size_t>(round % 2)]);
             engine.setSettings(s);
             const JunglerStatus status = engine.status();
             EXPECT_EQ(status.x.has_value(), status.zone.has_value());

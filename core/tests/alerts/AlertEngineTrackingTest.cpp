@@ -11,9 +11,9 @@ namespace {
 
 using namespace scenario;
 
-const std::optional<Point> BASE = at(0.10, 0.90);     // blue base, 0.35 from the top lane
-const std::optional<Point> CENTRE = at(0.50, 0.50);   // middle lane, 0.42 from the top lane
-const std::optional<Point> FAR = at(0.90, 0.10);      // red base, 0.57 from the centre
+const std::optional<Point> BASE = at(0.10, 0.90);    // blue base, 0.35 from the top lane
+const std::optional<Point> CENTRE = at(0.50, 0.50);  // middle lane, 0.42 from the top lane
+const std::optional<Point> FAR = at(0.90, 0.10);     // red base, 0.57 from the centre
 
 AlertEngine topEngine(double dangerRadius = 0.1) {
     AlertSettings settings;
@@ -70,9 +70,9 @@ TEST(AlertEngineTracking, AcceptedSampleDropsTheHeldOutlier) {
     play(engine, {
                      {0, CENTRE, QUIET},
                      {100, CENTRE, appeared("Jungla en mid", Zone::MID_LANE)},
-                     {200, FAR, QUIET},               // held
-                     {300, CENTRE, QUIET},            // back on track: the held sample is forgotten
-                     {400, at(0.90, 0.12), QUIET},    // near the forgotten one: a jump again
+                     {200, FAR, QUIET},             // held
+                     {300, CENTRE, QUIET},          // back on track: the held sample is forgotten
+                     {400, at(0.90, 0.12), QUIET},  // near the forgotten one: a jump again
                  });
     EXPECT_EQ(engine.status(), (JunglerStatus{true, 0.5, 0.5, Zone::MID_LANE, 300}));
 }

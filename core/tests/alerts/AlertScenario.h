@@ -17,8 +17,12 @@
 namespace veldrin::core {
 
 // Failures print records in their text form rather than as bytes.
-inline void PrintTo(const JunglerStatus& status, std::ostream* out) { *out << toString(status); }
-inline void PrintTo(const AlertSettings& settings, std::ostream* out) { *out << toString(settings); }
+inline void PrintTo(const JunglerStatus& status, std::ostream* out) {
+    *out << toString(status);
+}
+inline void PrintTo(const AlertSettings& settings, std::ostream* out) {
+    *out << toString(settings);
+}
 
 }  // namespace veldrin::core
 
@@ -44,7 +48,9 @@ struct Step {
 inline constexpr std::nullopt_t NONE = std::nullopt;   // no jungler found in this frame
 inline constexpr std::nullopt_t QUIET = std::nullopt;  // nothing is said
 
-inline std::optional<Point> at(double x, double y) { return Point{x, y}; }
+inline std::optional<Point> at(double x, double y) {
+    return Point{x, y};
+}
 
 inline Heard appeared(std::string text, Zone zone) {
     return {AlertKind::APPEARED, AlertLevel::WARNING, std::move(text), zone};
@@ -55,15 +61,20 @@ inline Heard zoneChange(std::string text, Zone zone) {
 inline Heard danger(std::string text, Zone zone) {
     return {AlertKind::DANGER, AlertLevel::DANGER, std::move(text), zone};
 }
-inline Heard gank(std::string text, Zone zone) { return {AlertKind::GANK, AlertLevel::DANGER, std::move(text), zone}; }
+inline Heard gank(std::string text, Zone zone) {
+    return {AlertKind::GANK, AlertLevel::DANGER, std::move(text), zone};
+}
 inline Heard invade(std::string text, Zone zone) {
     return {AlertKind::INVADE, AlertLevel::DANGER, std::move(text), zone};
 }
-inline Heard missing() { return {AlertKind::MISSING, AlertLevel::WARNING, "Jungla desaparecido", std::nullopt}; }
+inline Heard missing() {
+    return {AlertKind::MISSING, AlertLevel::WARNING, "Jungla desaparecido", std::nullopt};
+}
 
-// Feeds the table to the engine and checks every frame's alerts (text form, so a failure reads as a sentence).
-inline void play(AlertEngine& engine, const std::vector<Step>& steps, std::optional<Side> detectedSide = std::nullopt,
-                 std::int64_t everyMs = 500) {
+// Feeds the table to the engine and checks every frame's alerts (text form, so a failure reads as a
+// sentence).
+inline void play(AlertEngine& engine, const std::vector<Step>& steps,
+                 std::optional<Side> detectedSide = std::nullopt, std::int64_t everyMs = 500) {
     for (const Step& step : steps) {
         for (std::int64_t t = step.t;; t += everyMs) {
             SCOPED_TRACE("frame at t=" + std::to_string(t));

@@ -26,8 +26,9 @@ TEST(Alert, RecordsPrintTheirFieldsInOrder) {
     EXPECT_EQ(toString(AlertSettings{}),
               "AlertSettings(role=MID, side=null, announceZoneChanges=true, announceMissing=false, "
               "dangerRadius=0.13, approachRadius=0.3)");
-    EXPECT_EQ(toString(Alert{AlertKind::MISSING, AlertLevel::WARNING, "Jungla desaparecido", std::nullopt, 12000}),
-              "Alert(kind=MISSING, level=WARNING, text=Jungla desaparecido, zone=null, timeMs=12000)");
+    EXPECT_EQ(
+        toString(Alert{AlertKind::MISSING, AlertLevel::WARNING, "Jungla desaparecido", std::nullopt, 12000}),
+        "Alert(kind=MISSING, level=WARNING, text=Jungla desaparecido, zone=null, timeMs=12000)");
     EXPECT_EQ(toString(JunglerStatus{true, 0.5, 0.25, Zone::MID_LANE, -1}),
               "JunglerStatus(visible=true, x=0.5, y=0.25, zone=MID_LANE, lastSeenMs=-1)");
 }

@@ -18,16 +18,24 @@ struct ZoneCase {
 
 TEST(MapZones, ClassifiesTheRegionsOfTheMinimap) {
     const std::vector<ZoneCase> cases{
-        {0.10, 0.90, Zone::BLUE_BASE},  {0.20, 0.90, Zone::BLUE_BASE},
-        {0.90, 0.10, Zone::RED_BASE},   {0.30, 0.90, Zone::BOT_LANE},
+        {0.10, 0.90, Zone::BLUE_BASE},
+        {0.20, 0.90, Zone::BLUE_BASE},
+        {0.90, 0.10, Zone::RED_BASE},
+        {0.30, 0.90, Zone::BOT_LANE},
         // The top-left corner belongs to the top lane, the bottom-right one to the bottom lane.
-        {0.05, 0.05, Zone::TOP_LANE},   {0.95, 0.95, Zone::BOT_LANE},
-        {0.10, 0.70, Zone::TOP_LANE},   {0.50, 0.50, Zone::MID_LANE},
-        {0.30, 0.30, Zone::RIVER_TOP},  {0.70, 0.70, Zone::RIVER_BOT},
-        {0.25, 0.50, Zone::JUNGLE_BLUE_TOP}, {0.50, 0.75, Zone::JUNGLE_BLUE_BOT},
-        {0.50, 0.25, Zone::JUNGLE_RED_TOP},  {0.75, 0.50, Zone::JUNGLE_RED_BOT},
+        {0.05, 0.05, Zone::TOP_LANE},
+        {0.95, 0.95, Zone::BOT_LANE},
+        {0.10, 0.70, Zone::TOP_LANE},
+        {0.50, 0.50, Zone::MID_LANE},
+        {0.30, 0.30, Zone::RIVER_TOP},
+        {0.70, 0.70, Zone::RIVER_BOT},
+        {0.25, 0.50, Zone::JUNGLE_BLUE_TOP},
+        {0.50, 0.75, Zone::JUNGLE_BLUE_BOT},
+        {0.50, 0.25, Zone::JUNGLE_RED_TOP},
+        {0.75, 0.50, Zone::JUNGLE_RED_BOT},
         // The middle lane is a band 0.09 either side of its diagonal.
-        {0.58, 0.50, Zone::MID_LANE},   {0.60, 0.50, Zone::JUNGLE_RED_BOT},
+        {0.58, 0.50, Zone::MID_LANE},
+        {0.60, 0.50, Zone::JUNGLE_RED_BOT},
     };
     for (const ZoneCase& c : cases) {
         EXPECT_EQ(MapZones::classify(c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
@@ -38,13 +46,13 @@ TEST(MapZones, PositionOnAThresholdFallsThroughToTheNextTest) {
     // Each pair: exactly on a threshold (the strict test fails), then just inside it. The coordinates are
     // chosen so that 1 - y and x + (1 - y) are exact: 1 - 0.14 == 0.86 and 0.2 + 0.22 == 0.42 in doubles.
     const std::vector<ZoneCase> cases{
-        {0.26, 0.95, Zone::BOT_LANE},          {0.25, 0.95, Zone::BLUE_BASE},
-        {0.20, 0.78, Zone::MID_LANE},          {0.19, 0.78, Zone::BLUE_BASE},  // base corner cut, s < 0.42
-        {0.80, 0.22, Zone::MID_LANE},          {0.81, 0.22, Zone::RED_BASE},   // s > 1.58
-        {0.14, 0.50, Zone::JUNGLE_BLUE_TOP},   {0.1399, 0.50, Zone::TOP_LANE},
-        {0.50, 0.14, Zone::JUNGLE_RED_TOP},    {0.50, 0.1399, Zone::TOP_LANE},
-        {0.86, 0.50, Zone::JUNGLE_RED_BOT},    {0.8601, 0.50, Zone::BOT_LANE},
-        {0.50, 0.86, Zone::JUNGLE_BLUE_BOT},   {0.50, 0.8601, Zone::BOT_LANE},
+        {0.26, 0.95, Zone::BOT_LANE},        {0.25, 0.95, Zone::BLUE_BASE},
+        {0.20, 0.78, Zone::MID_LANE},        {0.19, 0.78, Zone::BLUE_BASE},  // base corner cut, s < 0.42
+        {0.80, 0.22, Zone::MID_LANE},        {0.81, 0.22, Zone::RED_BASE},   // s > 1.58
+        {0.14, 0.50, Zone::JUNGLE_BLUE_TOP}, {0.1399, 0.50, Zone::TOP_LANE},
+        {0.50, 0.14, Zone::JUNGLE_RED_TOP},  {0.50, 0.1399, Zone::TOP_LANE},
+        {0.86, 0.50, Zone::JUNGLE_RED_BOT},  {0.8601, 0.50, Zone::BOT_LANE},
+        {0.50, 0.86, Zone::JUNGLE_BLUE_BOT}, {0.50, 0.8601, Zone::BOT_LANE},
     };
     for (const ZoneCase& c : cases) {
         EXPECT_EQ(MapZones::classify(c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
@@ -57,8 +65,7 @@ TEST(MapZones, ClassifiesPositionsOffTheMinimapByTheSameRules) {
         {0.5, -1.0, Zone::TOP_LANE},  // far above
         {2.0, 0.5, Zone::BOT_LANE},   // far right
         {0.5, 2.0, Zone::BOT_LANE},   // far below
-        {-5.0, 5.0, Zone::BLUE_BASE},
-        {5.0, -5.0, Zone::RED_BASE},
+        {-5.0, 5.0, Zone::BLUE_BASE}, {5.0, -5.0, Zone::RED_BASE},
     };
     for (const ZoneCase& c : cases) {
         EXPECT_EQ(MapZones::classify(c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
@@ -86,10 +93,11 @@ TEST(MapZones, MeasuresDistanceToTheNearestSegmentOfTheLane) {
     };
     const std::vector<Case> cases{
         {0.5, 0.5, Role::MID, 0.0},
-        {0.5, 0.5, Role::TOP, 0.42},  // 0.42 from both segments of the top lane
-        {0.08, 0.08, Role::TOP, 0.0}, // on the lane's corner point
-        {0.92, 0.45, Role::BOT, 0.0}, // on the lane's last point
-        // Beyond the ends the distance is to the end point, not to the segment's line (which would give 0.08).
+        {0.5, 0.5, Role::TOP, 0.42},   // 0.42 from both segments of the top lane
+        {0.08, 0.08, Role::TOP, 0.0},  // on the lane's corner point
+        {0.92, 0.45, Role::BOT, 0.0},  // on the lane's last point
+        // Beyond the ends the distance is to the end point, not to the segment's line (which would give
+        // 0.08).
         {0.0, 0.65, Role::TOP, std::hypot(0.08, 0.1)},
         {0.65, 0.0, Role::TOP, std::hypot(0.1, 0.08)},
         {0.2, 0.8, Role::MID, std::hypot(0.08, 0.08)},  // before the middle lane's first point

@@ -9,7 +9,9 @@
 namespace veldrin::core {
 namespace {
 
-const Messages& spanish() { return SpanishMessages::instance(); }
+const Messages& spanish() {
+    return SpanishMessages::instance();
+}
 
 TEST(SpanishMessages, WordsEveryZoneForEachSide) {
     struct Case {
@@ -48,7 +50,8 @@ TEST(SpanishMessages, BuildsSentencesFromZoneAndLaneTexts) {
     EXPECT_EQ(m.nearLane(m.lane(Role::TOP)), "¡Cuidado! Jungla cerca de top");
     EXPECT_EQ(m.gank(m.lane(Role::SUPPORT)), "¡Gank! Jungla viene a bot");
     EXPECT_EQ(m.gank(m.lane(Role::SUPPORT)), m.gank(m.lane(Role::BOT)));
-    EXPECT_EQ(m.invade(m.zone(Zone::JUNGLE_BLUE_BOT, Side::BLUE)), "¡Invasión! Jungla enemigo en tu jungla bot");
+    EXPECT_EQ(m.invade(m.zone(Zone::JUNGLE_BLUE_BOT, Side::BLUE)),
+              "¡Invasión! Jungla enemigo en tu jungla bot");
     EXPECT_EQ(m.missing(), "Jungla desaparecido");
     // The prefixes are joined to whatever text they are given, unchanged.
     EXPECT_EQ(m.appeared(""), "Jungla en ");
@@ -61,11 +64,8 @@ TEST(SpanishMessages, LabelsRolesLanesAndSides) {
         const char* label;
     };
     const std::vector<Case> cases{
-        {Role::TOP, "top", "Top"},
-        {Role::JUNGLE, "tu jungla", "Jungla"},
-        {Role::MID, "mid", "Mid"},
-        {Role::BOT, "bot", "ADC (bot)"},
-        {Role::SUPPORT, "bot", "Support (bot)"},
+        {Role::TOP, "top", "Top"},       {Role::JUNGLE, "tu jungla", "Jungla"},   {Role::MID, "mid", "Mid"},
+        {Role::BOT, "bot", "ADC (bot)"}, {Role::SUPPORT, "bot", "Support (bot)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(spanish().lane(c.role), c.lane) << name(c.role);

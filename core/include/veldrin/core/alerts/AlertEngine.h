@@ -20,12 +20,12 @@ namespace veldrin::core {
 
 // Turns the stream of per-frame jungler positions into a few spoken alerts.
 //
-// Each analysed frame brings the jungler's position (minimap fractions) or nothing. A sighting must be confirmed
-// by two consistent samples; while visible, a single sample that jumps too far is held back as an outlier and
-// only accepted when the next one agrees with it. Accepted samples form a short track, from which the engine
-// decides whether to announce an appearance, a zone change, danger near the player's lane, a gank (closing in
-// on the lane), an invasion of the player's jungle, or a disappearance. Cooldowns keep it quiet; one update
-// yields at most one alert.
+// Each analysed frame brings the jungler's position (minimap fractions) or nothing. A sighting must be
+// confirmed by two consistent samples; while visible, a single sample that jumps too far is held back as an
+// outlier and only accepted when the next one agrees with it. Accepted samples form a short track, from which
+// the engine decides whether to announce an appearance, a zone change, danger near the player's lane, a gank
+// (closing in on the lane), an invasion of the player's jungle, or a disappearance. Cooldowns keep it quiet;
+// one update yields at most one alert.
 //
 //   HIDDEN  --CONFIRM_FRAMES consistent samples within CONFIRM_WINDOW_MS-->  VISIBLE
 //           (APPEARED, or DANGER/INVADE if already dangerous, when first ever or REAPPEAR_GAP_MS after the
@@ -35,9 +35,9 @@ namespace veldrin::core {
 //   VISIBLE, jump:             held as the outlier, nothing (the next sample may confirm the move)
 //   HIDDEN, no sighting:       MISSING once, MISSING_AFTER_MS after the last accepted sighting
 //
-// Threads: update, status and reset hold the engine's own lock for their whole run; the settings are published
-// atomically and may be replaced from any thread, each update using one snapshot of them. `messages` is called
-// under the lock and must not call back into the engine.
+// Threads: update, status and reset hold the engine's own lock for their whole run; the settings are
+// published atomically and may be replaced from any thread, each update using one snapshot of them.
+// `messages` is called under the lock and must not call back into the engine.
 //
 // Time is the caller's monotonic clock in ms. Should it ever step backwards, the engine treats the step as no
 // time having passed: every stored time is moved back by the same amount, so ages, cooldowns and the track's
@@ -50,7 +50,8 @@ public:
     static constexpr std::int64_t CONFIRM_WINDOW_MS = 1500;
     // A visible jungler with no sighting for this long (ms) becomes hidden.
     static constexpr std::int64_t HIDE_AFTER_MS = 1500;
-    // A confirmation after a gap at least this long (ms) since the last accepted sighting is a new appearance.
+    // A confirmation after a gap at least this long (ms) since the last accepted sighting is a new
+    // appearance.
     static constexpr std::int64_t REAPPEAR_GAP_MS = 4000;
     // No accepted sighting for at least this long (ms) announces MISSING (once per absence).
     static constexpr std::int64_t MISSING_AFTER_MS = 10000;
@@ -78,8 +79,9 @@ public:
     // Takes effect from the next update; tracking state is kept.
     void setSettings(AlertSettings settings);
 
-    // One analysed frame: the time (ms, non-decreasing), the jungler's position if found (a sighting only when
-    // both coordinates are present and finite) and the side estimated from the minimap. Returns no alert or one.
+    // One analysed frame: the time (ms, non-decreasing), the jungler's position if found (a sighting only
+    // when both coordinates are present and finite) and the side estimated from the minimap. Returns no alert
+    // or one.
     std::vector<Alert> update(std::int64_t nowMs, std::optional<double> x, std::optional<double> y,
                               std::optional<Side> detectedSide);
 
@@ -127,20 +129,21 @@ private:
     std::atomic<std::shared_ptr<const AlertSettings>> settings_;
     const Messages& messages_;
 
-    mutable std::mutex mutex_;  // guards everything below
-    std::vector<Sample> pending_;       // samples seen while hidden, not yet confirmed
-    std::deque<Sample> track_;          // accepted samples, oldest first
-    std::optional<Sample> outlier_;     // the last sample rejected as a jump while visible
-    std::int64_t lastSeenMs_ = NEVER_MS;           // time of the last accepted sighting
-    std::optional<Zone> lastAnnouncedZone_;        // zone of the last appearance, zone, danger or gank alert
-    std::int64_t lastZoneAnnounceMs_ = NEVER_MS;   // time of that announcement
-    std::optional<Zone> lastZone_;                 // zone of the previous accepted sample
-    std::int64_t lastDangerMs_ = NEVER_MS;         // time of the last danger, invade or gank alert
-    bool visible_ = false;           // currently considered on the map
-    bool everSeen_ = false;          // a sighting was confirmed since start or reset
-    bool inDanger_ = false;          // the last evaluated position was dangerous
-    bool missingAnnounced_ = false;  // MISSING was announced for the current absence
-    std::optional<std::int64_t> lastUpdateMs_;  // time of the previous update, to notice a clock stepping back
+    mutable std::mutex mutex_;                    // guards everything below
+    std::vector<Sample> pending_;                 // samples seen while hidden, not yet confirmed
+    std::deque<Sample> track_;                    // accepted samples, oldest first
+    std::optional<Sample> outlier_;               // the last sample rejected as a jump while visible
+    std::int64_t lastSeenMs_ = NEVER_MS;          // time of the last accepted sighting
+    std::optional<Zone> lastAnnouncedZone_;       // zone of the last appearance, zone, danger or gank alert
+    std::int64_t lastZoneAnnounceMs_ = NEVER_MS;  // time of that announcement
+    std::optional<Zone> lastZone_;                // zone of the previous accepted sample
+    std::int64_t lastDangerMs_ = NEVER_MS;        // time of the last danger, invade or gank alert
+    bool visible_ = false;                        // currently considered on the map
+    bool everSeen_ = false;                       // a sighting was confirmed since start or reset
+    bool inDanger_ = false;                       // the last evaluated position was dangerous
+    bool missingAnnounced_ = false;               // MISSING was announced for the current absence
+    std::optional<std::int64_t>
+        lastUpdateMs_;  // time of the previous update, to notice a clock stepping back
 };
 
 }  // namespace veldrin::core

@@ -10,9 +10,9 @@ namespace veldrin::core {
 
 // What the core knows about the map as seen on the minimap. Positions are fractions of the minimap side:
 // x from 0 (left edge) to 1 (right edge), y from 0 (top edge) to 1 (bottom edge). The blue base is the
-// bottom-left corner, the red base the top-right one; the top lane runs along the left and top edges, the bottom
-// lane along the bottom and right edges, the middle lane along the bottom-left to top-right diagonal and the
-// river along the other diagonal. Distances are Euclidean in the same fraction units.
+// bottom-left corner, the red base the top-right one; the top lane runs along the left and top edges, the
+// bottom lane along the bottom and right edges, the middle lane along the bottom-left to top-right diagonal
+// and the river along the other diagonal. Distances are Euclidean in the same fraction units.
 //
 // Stateless: every operation may be called from any thread.
 struct MapZones {
