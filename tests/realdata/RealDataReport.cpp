@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     const std::string outDir = argc > 1 ? argv[1] : "";
     if (!outDir.empty()) std::filesystem::create_directories(outDir);
     veldrin::realdata::RealDataSet data(TARVELIN_REALDATA_DIR);
-    const auto results = veldrin::realdata::evaluateAll(data);
+    const auto results = veldrin::realdata::evaluateAll(data, veldrin::realdata::Scope::ENEMIES_AND_JUNGLER);
     veldrin::realdata::report(data, results, outDir);
     return 0;
 }

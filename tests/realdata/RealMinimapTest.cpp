@@ -30,68 +30,62 @@ struct ReferenceFigures {
 };
 constexpr double FOUR_DECIMALS = 0.5e-4;
 
-// Every image of the set analysed once, shared by the tests below (a few seconds of work).
+// The decoded set, shared by the tests below. gtest_discover_tests runs every test in its own process, so
+// each test analyses only what it checks.
 class RealMinimaps : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        data_ = std::make_unique<RealDataSet>(TARVELIN_REALDATA_DIR);
-        results_ = std::make_unique<std::vector<ImageResult>>(evaluateAll(*data_));
-        figures_ = summarise(*results_);
-    }
-    static void TearDownTestSuite() {
-        results_.reset();
-        data_.reset();
-    }
+    static void SetUpTestSuite() { data_ = std::make_unique<RealDataSet>(TARVELIN_REALDATA_DIR); }
+    static void TearDownTestSuite() { data_.reset(); }
 
     static std::unique_ptr<RealDataSet> data_;
-    static std::unique_ptr<std::vector<ImageResult>> results_;
-    static Figures figures_;
 };
 
 std::unique_ptr<RealDataSet> RealMinimaps::data_;
-std::unique_ptr<std::vector<ImageResult>> RealMinimaps::results_;
-Figures RealMinimaps::figures_;
 
 TEST_F(RealMinimaps, DatasetIsComplete) {
     ASSERT_EQ(data_->labels().size(), 75U);
-    for (const core::RgbImage& m : data_->minimaps()) {
-        EXPECT_EQ(m.width(), 256);
-        EXPECT_EQ(m.height(), 256);
+    int enemies = 0;
+    for (std::size_t i = 0; i < data_->labels().size(); ++i) {
+        EXPECT_EQ(data_->minimaps()[i].width(), data_->labels()[i].width);
+        EXPECT_EQ(data_->minimaps()[i].height(), data_->labels()[i].height);
+        for (const LabelledIcon& icon : data_->labels()[i].icons) {
+            enemies += icon.team == Team::ENEMY ? 1 : 0;
+        }
     }
-    EXPECT_EQ(figures_.enemies.enemies, 312);
-    EXPECT_EQ(figures_.trials, 312);
+    EXPECT_EQ(enemies, 312);
 }
 
-// Red-ringed icons found, and how many detections are red-ringed icons. Floors sit just under what the
-// analysis measures, so any regression of the detector fails here.
+// Red-ringed icons found, and how many detections are red-ringed icons. The floors sit just under what the
+// analysis measures, so a regression of the detector fails here; the independent figures must be met exactly.
 TEST_F(RealMinimaps, EnemyRecallAndPrecision) {
-    const EnemyTally& t = figures_.enemies;
+    const Figures f = summarise(evaluateAll(*data_, Scope::ENEMIES));
+    const EnemyTally& t = f.enemies;
     std::printf("enemy icons: %d of %d found, %d false detections: recall %.4f, precision %.4f\n",
                 t.truePositives, t.enemies, t.falsePositives, t.recall(), t.precision());
     RecordProperty("recall", std::to_string(t.recall()));
     RecordProperty("precision", std::to_string(t.precision()));
     EXPECT_GE(t.recall(), RECALL_FLOOR);
     EXPECT_GE(t.precision(), PRECISION_FLOOR);
+
+    const ReferenceFigures ref;
+    EXPECT_NEAR(t.recall(), ref.recall, FOUR_DECIMALS);
+    EXPECT_NEAR(t.precision(), ref.precision, FOUR_DECIMALS);
 }
 
 // Each enemy champion of each image taken as the jungler in turn: the analyzer must pick that champion's
-// icon. Floors on correct picks, ceilings on wrong ones.
+// icon. A floor on correct picks and a ceiling on wrong ones, then the independent figures.
 TEST_F(RealMinimaps, JunglerRecognition) {
-    const Figures& f = figures_;
+    const Figures f = summarise(evaluateAll(*data_, Scope::ENEMIES_AND_JUNGLER));
     std::printf("jungler over %d trials: correct %.4f, wrong %.4f, missed %.4f\n", f.trials, f.correctRate(),
                 f.wrongRate(), f.missedRate());
     RecordProperty("correct", std::to_string(f.correctRate()));
     RecordProperty("wrong", std::to_string(f.wrongRate()));
     RecordProperty("missed", std::to_string(f.missedRate()));
+    ASSERT_EQ(f.trials, 312);
     EXPECT_GE(f.correctRate(), CORRECT_FLOOR);
     EXPECT_LE(f.wrongRate(), WRONG_CEILING);
-}
 
-TEST_F(RealMinimaps, ReproducesTheIndependentImplementation) {
     const ReferenceFigures ref;
-    const Figures& f = figures_;
-    EXPECT_NEAR(f.enemies.recall(), ref.recall, FOUR_DECIMALS);
-    EXPECT_NEAR(f.enemies.precision(), ref.precision, FOUR_DECIMALS);
     EXPECT_NEAR(f.correctRate(), ref.correct, FOUR_DECIMALS);
     EXPECT_NEAR(f.wrongRate(), ref.wrong, FOUR_DECIMALS);
     EXPECT_NEAR(f.missedRate(), ref.missed, FOUR_DECIMALS);

@@ -26,7 +26,7 @@ core::Analysis analyseFresh(const core::RgbImage& minimap,
 
 }  // namespace
 
-ImageResult evaluateImage(RealDataSet& data, std::size_t index) {
+ImageResult evaluateImage(RealDataSet& data, std::size_t index, Scope scope) {
     const LabelledImage& labels = data.labels().at(index);
     const core::RgbImage& minimap = data.minimaps().at(index);
 
@@ -37,6 +37,9 @@ ImageResult evaluateImage(RealDataSet& data, std::size_t index) {
     result.detections = plain.enemies;
     result.match = matchEnemies(labels, centres(labels, plain.enemies, side));
 
+    if (scope == Scope::ENEMIES) {
+        return result;
+    }
     for (std::size_t box = 0; box < labels.icons.size(); ++box) {
         if (labels.icons[box].team != Team::ENEMY) continue;
         const core::Analysis a = analyseFresh(minimap, data.championTemplate(labels.icons[box]));
@@ -61,10 +64,10 @@ ImageResult evaluateImage(RealDataSet& data, std::size_t index) {
     return result;
 }
 
-std::vector<ImageResult> evaluateAll(RealDataSet& data) {
+std::vector<ImageResult> evaluateAll(RealDataSet& data, Scope scope) {
     std::vector<ImageResult> results;
     for (std::size_t i = 0; i < data.labels().size(); ++i) {
-        results.push_back(evaluateImage(data, i));
+        results.push_back(evaluateImage(data, i, scope));
     }
     return results;
 }

@@ -45,12 +45,16 @@ struct Figures {
     double missedRate() const { return trials == 0 ? 0.0 : static_cast<double>(missed) / trials; }
 };
 
-// Analyses image `index` alone: a new analyzer with the standard ring configuration and the NORMAL threshold
-// for the enemy count (no template), then one new analyzer per enemy champion of the image with that
-// champion's template. Each analyzer sees exactly one frame, so no calibration runs.
-ImageResult evaluateImage(RealDataSet& data, std::size_t index);
+// What to measure: the enemy count alone (one analysis per image) or also the jungler trials (one more
+// analysis per enemy icon).
+enum class Scope { ENEMIES, ENEMIES_AND_JUNGLER };
 
-std::vector<ImageResult> evaluateAll(RealDataSet& data);
+// Analyses image `index` alone: a new analyzer with the standard ring configuration and the NORMAL threshold
+// for the enemy count (no template), then, in the wider scope, one new analyzer per enemy champion of the
+// image with that champion's template. Each analyzer sees exactly one frame, so no calibration runs.
+ImageResult evaluateImage(RealDataSet& data, std::size_t index, Scope scope);
+
+std::vector<ImageResult> evaluateAll(RealDataSet& data, Scope scope);
 
 Figures summarise(const std::vector<ImageResult>& results);
 
