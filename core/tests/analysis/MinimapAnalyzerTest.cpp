@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "veldrin/core/analysis/Analysis.h"
@@ -228,6 +230,39 @@ TEST(MinimapAnalyzer, AnalyzeRectifiesTheQuadIntoOneReusedBuffer) {
     const Analysis second = analyzer.analyze(frame, quad);
     EXPECT_TRUE(second.minimap.sameImage(first.minimap));  // the buffer was reused, not reallocated
     EXPECT_EQ(second.enemies, first.enemies);
+}
+
+TEST(MinimapAnalyzer, EachFrameReadsTheTemplateAndThresholdOnce) {
+    MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+    const RgbImage minimap = ground();
+    drawIcon(minimap, 80, 80, 13, 0.0);
+    drawIcon(minimap, 160, 40, 13, 2.0);
+    drawIcon(minimap, 250, 230, 13, 4.0);
+    const auto championTemplate = portraitTemplate(2.0);
+    analyzer.setChampionTemplate(championTemplate);
+    const Analysis reference = analyzer.analyzeMinimap(minimap);
+    ASSERT_TRUE(reference.jungler.has_value());
+
+    // Another thread keeps swapping the template and the threshold while frames are analysed: every frame
+    // must be wholly with the template (the reference scores) or wholly without it (all zeros).
+    std::atomic<bool> done{false};
+    std::thread configurer([&] {
+        for (std::int32_t i = 0; !done.load(); ++i) {
+            analyzer.setChampionTemplate(i % 2 == 0 ? nullptr : championTemplate);
+            analyzer.setThreshold(i % 3 == 0 ? 0.42 : 0.39);
+        }
+    });
+    for (std::int32_t frame = 0; frame < 30; ++frame) {
+        const Analysis analysis = analyzer.analyzeMinimap(minimap);
+        ASSERT_EQ(analysis.enemies.size(), reference.enemies.size());
+        const bool withTemplate = analysis.enemies[0].score != 0.0;
+        for (std::size_t i = 0; i < analysis.enemies.size(); ++i) {
+            EXPECT_EQ(analysis.enemies[i].score, withTemplate ? reference.enemies[i].score : 0.0);
+        }
+        EXPECT_EQ(analysis.jungler.has_value(), withTemplate);
+    }
+    done.store(true);
+    configurer.join();
 }
 
 }  // namespace

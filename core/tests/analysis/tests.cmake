@@ -1,5 +1,7 @@
 veldrin_core_tests(analysis
     analysis/IconMatcherTest.cpp
+    analysis/MinimapAnalyzerCalibrationTest.cpp
+    analysis/MinimapAnalyzerSceneTest.cpp
     analysis/MinimapAnalyzerTest.cpp
     analysis/PatchTest.cpp
     analysis/RingDetectorEquivalenceTest.cpp

@@ -14,6 +14,7 @@
 #include "veldrin/core/analysis/RingDetector.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 #include "veldrin/core/analysis/SideEstimator.h"
+#include "veldrin/core/common/AtomicSharedPtr.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -31,8 +32,9 @@ namespace veldrin::core {
 //
 // Threads: analyzeMinimap and analyze run on one thread at a time (the history, frame counter and warp buffer
 // are theirs). The template, the threshold and the calibrated detector are each one atomically published
-// value, so another thread may replace the template or threshold at any time and a frame sees each either
-// wholly or not at all. The side estimator has its own lock, so resetSide() may come from another thread.
+// value (an AtomicSharedPtr, race-free where libstdc++ 12's atomic shared_ptr is not, and an atomic double),
+// so another thread may replace the template or threshold at any time and a frame reads each once and sees
+// it either wholly or not at all. The side estimator has its own lock, so resetSide() may come from another thread.
 class MinimapAnalyzer {
 public:
     // Calibration pass: the wide radius range (fractions of the side: 7..24 px at 320) and strict coverage
@@ -94,7 +96,7 @@ private:
     const std::int32_t size_;
     const RingDetectorConfig ringConfig_;
     const RingDetector wideDetector_;
-    std::atomic<std::shared_ptr<const RingDetector>> detector_;
+    AtomicSharedPtr<RingDetector> detector_;
     // Ring buffer of normalised radii, oldest at historyStart_.
     std::array<double, RADIUS_HISTORY> history_{};
     std::int32_t historyStart_ = 0;
@@ -102,7 +104,7 @@ private:
     const IconMatcher matcher_{};
     SideEstimator sideEstimator_;
     std::optional<RgbImage> warpBuffer_;
-    std::atomic<std::shared_ptr<const ChampionTemplate>> template_;
+    AtomicSharedPtr<ChampionTemplate> template_;
     std::atomic<double> threshold_;
     std::int32_t frames_ = 0;
 };

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "veldrin/core/analysis/Analysis.h"
+#include "veldrin/core/analysis/MinimapAnalyzer.h"
+#include "veldrin/core/image/RgbImage.h"
+
+namespace veldrin::core {
+namespace {
+
+constexpr std::int32_t SIZE = 320;
+const std::int32_t GROUND = RgbImage::rgb(35, 60, 45);
+const std::int32_t RING = RgbImage::rgb(225, 30, 35);
+const std::pair<double, double> STANDARD_RANGE{0.034, 0.052};
+
+RgbImage ground() { return RgbImage(SIZE, SIZE, std::vector<std::int32_t>(SIZE * SIZE, GROUND)); }
+
+// `count` (up to 8) clean rings of radius r on a dark map, 2 px wide, or filled discs when `filled`.
+RgbImage rings(std::int32_t count, std::int32_t r, bool filled = false) {
+    const RgbImage image = ground();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t cx = 40 + 80 * (i % 4);
+        const std::int32_t cy = 80 + 160 * (i / 4);
+        for (std::int32_t y = cy - r - 2; y <= cy + r + 2; ++y) {
+            for (std::int32_t x = cx - r - 2; x <= cx + r + 2; ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                if (std::abs(d - r) <= 1.0 || (filled && d < r)) {
+                    image.set(x, y, RING);
+                }
+            }
+        }
+    }
+    return image;
+}
+
+// Feeds frames 1..k, the k-th being `last` and the others empty maps; returns the last frame's analysis.
+Analysis runUntil(MinimapAnalyzer& analyzer, std::int32_t k, const RgbImage& last) {
+    const RgbImage empty = ground();
+    for (std::int32_t frame = 1; frame < k; ++frame) {
+        analyzer.analyzeMinimap(empty);
+    }
+    return analyzer.analyzeMinimap(last);
+}
+
+void expectRangeAround(const std::pair<double, double>& range, double radiusPx) {
+    const double median = radiusPx / SIZE;
+    EXPECT_NEAR(range.first, median * 0.8, 0.02 * 0.8);
+    EXPECT_NEAR(range.second, median * 1.2, 0.02 * 1.2);
+    EXPECT_NEAR(range.first / 0.8, range.second / 1.2, 1e-12);  // both from the same median
+}
+
+TEST(MinimapAnalyzerCalibration, RunsOnEveryThirdFrameUpToThirtyThenEveryFifteenth) {
+    const RgbImage big = rings(8, 20);  // 0.0625 of the side: 45 % above the standard range's middle
+    const struct {
+        std::int32_t frame;
+        bool calibrates;
+    } cases[] = {{1, false}, {2, false}, {3, true},  {4, false}, {29, false}, {30, true},
+                 {33, false}, {44, false}, {45, true}, {50, false}, {60, true}};
+    for (const auto& c : cases) {
+        MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+        runUntil(analyzer, c.frame, big);
+        if (c.calibrates) {
+            expectRangeAround(analyzer.radiusRange(), 20.0);
+        } else {
+            EXPECT_EQ(analyzer.radiusRange(), STANDARD_RANGE) << "frame " << c.frame;
+        }
+    }
+}
+
+TEST(MinimapAnalyzerCalibration, CalibratedRangeIsUsedFromTheNextFrame) {
+    MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+    const RgbImage big = rings(8, 20);
+    const Analysis calibrating = runUntil(analyzer, 3, big);
+    for (const ScoredIcon& scored : calibrating.enemies) {
+        EXPECT_LE(scored.icon.radius, 16.0);  // the standard range cannot measure these rings
+    }
+    const Analysis next = analyzer.analyzeMinimap(big);
+    ASSERT_EQ(next.enemies.size(), 8u);
+    for (const ScoredIcon& scored : next.enemies) {
+        EXPECT_NEAR(scored.icon.radius, 20.0, 1.0);
+    }
+}
+
+TEST(MinimapAnalyzerCalibration, NeedsEightThinRings) {
+    {
+        // Seven rings per calibration: 7 collected at frame 3 are not enough, 14 at frame 6 are.
+        MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+        const RgbImage seven = rings(7, 20);
+        for (std::int32_t frame = 1; frame <= 5; ++frame) {
+            analyzer.analyzeMinimap(seven);
+        }
+        EXPECT_EQ(analyzer.radiusRange(), STANDARD_RANGE);
+        analyzer.analyzeMinimap(seven);
+        expectRangeAround(analyzer.radiusRange(), 20.0);
+    }
+    {
+        // Filled red discs are strong but not thin: never collected.
+        MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+        const RgbImage discs = rings(8, 20, true);
+        for (std::int32_t frame = 1; frame <= 30; ++frame) {
+            analyzer.analyzeMinimap(discs);
+        }
+        EXPECT_EQ(analyzer.radiusRange(), STANDARD_RANGE);
+    }
+}
+
+TEST(MinimapAnalyzerCalibration, SmallDriftFromTheRangeMiddleKeepsTheDetector) {
+    // 13 px is 0.0406 of the side, within 15 % of the standard middle 0.043.
+    MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+    const RgbImage usual = rings(8, 13);
+    for (std::int32_t frame = 1; frame <= 30; ++frame) {
+        analyzer.analyzeMinimap(usual);
+    }
+    EXPECT_EQ(analyzer.radiusRange(), STANDARD_RANGE);
+}
+
+TEST(MinimapAnalyzerCalibration, HistoryKeepsTheNewestFortyRadii) {
+    // Frames 1..15 collect 5 × 8 = 40 radii of 13 px (no change: within 15 % of the middle). From frame 16
+    // on the rings measure 20 px. With the newest 40 kept, frame 24 holds 24 large and 16 small radii, so the
+    // upper median (element 20) is large; a history that grew past 40 would still hold a small median.
+    MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+    const RgbImage usual = rings(8, 13);
+    const RgbImage big = rings(8, 20);
+    for (std::int32_t frame = 1; frame <= 21; ++frame) {
+        analyzer.analyzeMinimap(frame <= 15 ? usual : big);
+    }
+    EXPECT_EQ(analyzer.radiusRange(), STANDARD_RANGE);  // 16 large of 40: the median is still small
+    for (std::int32_t frame = 22; frame <= 24; ++frame) {
+        analyzer.analyzeMinimap(big);
+    }
+    expectRangeAround(analyzer.radiusRange(), 20.0);
+}
+
+}  // namespace
+}  // namespace veldrin::core
