@@ -63,9 +63,9 @@ bool AlertEngine::consistent(const Sample& a, const Sample& b) {
 
 std::vector<Alert> AlertEngine::update(std::int64_t nowMs, std::optional<double> x, std::optional<double> y,
                                        std::optional<Side> detectedSide) {
+    // One snapshot of the settings for the whole update, taken before locking: the two locks never nest.
+    const std::shared_ptr<const AlertSettings> settings = settings_.load();
     std::lock_guard lock(mutex_);
-    const std::shared_ptr<const AlertSettings> settings =
-        settings_.load();  // one snapshot for the whole update
     rebaseClock(nowMs);
     const Frame frame{nowMs, *settings, settings->side.has_value() ? settings->side : detectedSide};
 

@@ -7,12 +7,6 @@
 
 #include "veldrin/core/alerts/AlertEngine.h"
 
-// libstdc++ 12 releases the internal lock of std::atomic<std::shared_ptr>::load with a relaxed store, so the
-// thread sanitizer sees the next store's pointer write as racing with that load's read. Both run inside the
-// library under its own lock bit; the suppression covers only those library frames, so a race in the engine's
-// own state (update, status, reset) is still reported.
-extern "C" const char* __tsan_default_suppressions() { return "race:std::_Sp_atomic\n"; }
-
 namespace veldrin::core {
 namespace {
 

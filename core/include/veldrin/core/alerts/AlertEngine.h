@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "veldrin/core/alerts/Alert.h"
 #include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/alerts/Messages.h"
+#include "veldrin/core/common/AtomicSharedPtr.h"
 #include "veldrin/core/common/ValueRecord.h"
 
 namespace veldrin::core {
@@ -36,8 +36,9 @@ namespace veldrin::core {
 //   HIDDEN, no sighting:       MISSING once, MISSING_AFTER_MS after the last accepted sighting
 //
 // Threads: update, status and reset hold the engine's own lock for their whole run; the settings are
-// published atomically and may be replaced from any thread, each update using one snapshot of them.
-// `messages` is called under the lock and must not call back into the engine.
+// published whole and may be replaced from any thread, each update taking one snapshot of them before it
+// locks (so the two locks never nest). `messages` is called under the lock and must not call back into the
+// engine.
 //
 // Time is the caller's monotonic clock in ms. Should it ever step backwards, the engine treats the step as no
 // time having passed: every stored time is moved back by the same amount, so ages, cooldowns and the track's
@@ -126,7 +127,7 @@ private:
     Alert zoneAlert(const Frame& frame, AlertKind kind, AlertLevel level, Zone zone) const;
     void clearState();
 
-    std::atomic<std::shared_ptr<const AlertSettings>> settings_;
+    AtomicSharedPtr<AlertSettings> settings_;  // published whole; read once per update, before the lock
     const Messages& messages_;
 
     mutable std::mutex mutex_;                    // guards everything below
