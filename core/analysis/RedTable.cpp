@@ -82,7 +82,8 @@ std::shared_ptr<const RedTable> RedTable::forConfig(const RingDetectorConfig& co
     return cache.get(config);
 }
 
-RedTable::RedTable(const RingDetectorConfig& config) : key_(keyOf(config)), bits_(std::size_t{1} << 18, 0) {
+RedTable::RedTable(const RingDetectorConfig& config)
+    : key_(keyOf(config)), bits_(std::size_t{1} << 18, 0), cubes_(std::size_t{1} << 15, MIXED) {
     std::vector<Memo> valueOk(256, Memo::UNKNOWN);            // by max
     std::vector<Memo> saturationOk(256 * 256, Memo::UNKNOWN);  // by (max, min)
     std::vector<Memo> hueOk(HUE_CLASSES, Memo::UNKNOWN);
@@ -107,6 +108,20 @@ RedTable::RedTable(const RingDetectorConfig& config) : key_(keyOf(config)), bits
                 }
             }
         }
+    }
+    // A cube is 8 runs of 8 bits along blue, in the words of its 8 × 8 (red, green) pairs.
+    for (std::uint32_t cube = 0; cube < cubes_.size(); ++cube) {
+        const std::uint32_t r0 = (cube >> 10) << 3;
+        const std::uint32_t g0 = ((cube >> 5) & 31u) << 3;
+        const std::uint32_t b0 = (cube & 31u) << 3;
+        std::uint32_t red = 0;
+        for (std::uint32_t r = r0; r < r0 + 8; ++r) {
+            for (std::uint32_t g = g0; g < g0 + 8; ++g) {
+                const std::uint32_t rgb = (r << 16) | (g << 8) | b0;
+                red += static_cast<std::uint32_t>(std::popcount((bits_[rgb >> 6] >> (rgb & 63u)) & 0xFFu));
+            }
+        }
+        cubes_[cube] = red == 0 ? NONE_RED : (red == 512 ? ALL_RED : MIXED);
     }
 }
 

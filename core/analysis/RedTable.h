@@ -33,15 +33,27 @@ public:
 
     const Key& key() const { return key_; }
 
-    // The test for a packed 0xAARRGGBB pixel; alpha is ignored.
+    // The test for a packed 0xAARRGGBB pixel; alpha is ignored. Most colours are settled by their 8×8×8
+    // cube alone (32 KiB, stays in the first-level cache); only cubes that straddle the boundary of the red
+    // region look at the full bitset.
     bool isRed(std::int32_t argb) const {
-        const auto rgb = static_cast<std::uint32_t>(argb) & 0xFFFFFFu;
-        return ((bits_[rgb >> 6] >> (rgb & 63u)) & 1u) != 0;
+        const auto rgb = static_cast<std::uint32_t>(argb);
+        const std::uint8_t cube = cubes_[((rgb >> 9) & 0x7C00u) | ((rgb >> 6) & 0x3E0u) | ((rgb >> 3) & 0x1Fu)];
+        if (cube != MIXED) {
+            return cube == ALL_RED;
+        }
+        const std::uint32_t colour = rgb & 0xFFFFFFu;
+        return ((bits_[colour >> 6] >> (colour & 63u)) & 1u) != 0;
     }
 
 private:
+    static constexpr std::uint8_t NONE_RED = 0;
+    static constexpr std::uint8_t ALL_RED = 1;
+    static constexpr std::uint8_t MIXED = 2;
+
     Key key_;
     std::vector<std::uint64_t> bits_;  // bit (rgb & 63) of word (rgb >> 6), rgb = 0xRRGGBB
+    std::vector<std::uint8_t> cubes_;  // by (r >> 3, g >> 3, b >> 3): NONE_RED, ALL_RED or MIXED
 };
 
 }  // namespace veldrin::core

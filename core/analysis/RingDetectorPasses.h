@@ -12,13 +12,27 @@
 // The steps of RingDetector::detect, each working in the calling thread's workspace.
 namespace veldrin::core::ring_passes {
 
-// The padded red mask and its integral image.
+// Red pixels in rows [top, bottom) × columns [left, right) of an integral image with the given row stride;
+// 0 for an empty box.
+inline std::int32_t boxCount(const std::int32_t* integral, std::int64_t rowStride, std::int64_t top,
+                             std::int64_t bottom, std::int64_t left, std::int64_t right) {
+    if (right <= left || bottom <= top) {
+        return 0;
+    }
+    return integral[bottom * rowStride + right] - integral[top * rowStride + right] -
+           integral[bottom * rowStride + left] + integral[top * rowStride + left];
+}
+
+// The padded red mask, its integral image and its bit planes.
 void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorkspace& ws);
 
 // The coarse pass (every second radius on the 2-px grid, box-sum prefilter, 32-angle probes) and the peak
 // picking on its coverage map, leaving the peaks in ws.peaks. False when no coverage can reach the peak
 // threshold at all.
 bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws);
+
+// The peaks of ws.coarse: cells of at least needHits that no neighbour beats.
+void pickPeaks(std::int32_t needHits, RingDetectorWorkspace& ws);
 
 // The fine pass around every peak, leaving one icon per peak that has a qualifying candidate in ws.icons.
 void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws);

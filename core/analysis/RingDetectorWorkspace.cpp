@@ -28,6 +28,11 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
         integral.assign(entries * entries, 0);
         const auto cells = static_cast<std::size_t>((n + 1) / 2);
         coarse.assign(cells * cells, 0);
+        // Shifted reads reach (pad + 1) / 2 bits left or right of a centre's bit, and one word past its own.
+        layout_.marginWords = (pad + 1) / 2 / 64 + 1;
+        layout_.rowWords = coarseWords() + 2 * layout_.marginWords + 1;
+        layout_.planeWords = static_cast<std::int64_t>(stride_) * layout_.rowWords;
+        planes_.assign(2 * static_cast<std::size_t>(layout_.planeWords), 0);
         probes_.clear();  // their index deltas depend on the stride
     }
     if (probes_.size() > PROBE_CAPACITY) {
@@ -35,16 +40,26 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
     }
 }
 
-const FlatProbe& RingDetectorWorkspace::probe(std::int32_t angles, std::int32_t radius, double scale) {
+RingDetectorWorkspace::ProbeEntry& RingDetectorWorkspace::entry(std::int32_t angles, std::int32_t radius,
+                                                                 double scale) {
     for (const auto& entry : probes_) {
         if (entry->angles == angles && entry->radius == radius &&
             std::bit_cast<std::uint64_t>(entry->scale) == std::bit_cast<std::uint64_t>(scale)) {
-            return entry->flat;
+            return *entry;
         }
     }
+    const RingProbe probe = RingProbe::build(angles, radius, scale);
     probes_.push_back(std::make_unique<ProbeEntry>(
-        ProbeEntry{angles, radius, scale, FlatProbe(RingProbe::build(angles, radius, scale), n_, stride_)}));
-    return probes_.back()->flat;
+        ProbeEntry{angles, radius, scale, FlatProbe(probe, n_, stride_), CoarseProbe(probe, n_, layout_)}));
+    return *probes_.back();
+}
+
+const FlatProbe& RingDetectorWorkspace::probe(std::int32_t angles, std::int32_t radius, double scale) {
+    return entry(angles, radius, scale).flat;
+}
+
+const CoarseProbe& RingDetectorWorkspace::coarseProbe(std::int32_t angles, std::int32_t radius, double scale) {
+    return entry(angles, radius, scale).coarse;
 }
 
 }  // namespace veldrin::core

@@ -11,6 +11,13 @@
 
 namespace veldrin::core {
 
+// A fine candidate scored ahead of the refinement loop.
+struct Candidate {
+    bool walked = false;  // the walk ran to the end (otherwise the candidate cannot qualify)
+    std::int32_t hits = 0;
+    std::int32_t thins = 0;
+};
+
 // The ring detector's working memory, one per thread and reused from call to call: after the first frames of
 // a given side every buffer has its size and every probe is built, so a detection allocates nothing but its
 // result. Nothing here outlives its meaning: buffers are rewritten by every call, and the probes and colour
@@ -33,9 +40,10 @@ public:
     // calibration detectors) keep one layout and one set of probes.
     void prepare(std::int32_t n, std::int32_t reach);
 
-    // The probe of (angles, radius, scale) laid out for the current stride; built on first use. The reference
-    // stays valid until the next prepare().
+    // The probe of (angles, radius, scale) laid out for the current grid and bit planes; built on first use.
+    // References stay valid until the next prepare().
     const FlatProbe& probe(std::int32_t angles, std::int32_t radius, double scale);
+    const CoarseProbe& coarseProbe(std::int32_t angles, std::int32_t radius, double scale);
 
     std::int32_t side() const { return n_; }
     std::int32_t stride() const { return stride_; }
@@ -46,6 +54,14 @@ public:
                static_cast<std::size_t>(x + pad_);
     }
 
+    // The mask as two bit planes (even and odd columns) for the coarse pass, see PlaneLayout.
+    const PlaneLayout& layout() const { return layout_; }
+    std::uint64_t* planeRow(std::int32_t y) {
+        return planes_.data() + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(layout_.rowWords);
+    }
+    // 64-centre words per row of coarse centres.
+    std::int32_t coarseWords() const { return ((n_ + 1) / 2 + 63) / 64; }
+
     // Integral image of the mask, (n+1)² entries, row stride n+1, first row and column 0.
     std::vector<std::int32_t> integral;
     // Best coarse hit count (of 32 angles) per coarse centre (even x, y): ((n+1)/2)² entries.
@@ -54,6 +70,9 @@ public:
     std::vector<std::int32_t> peaks;
     // Fine probes by radius - first.
     std::vector<const FlatProbe*> fine;
+    // Per fine radius of the current peak: whether any centre may qualify, and the peak centre's walk.
+    std::vector<std::uint8_t> liveRadii;
+    std::vector<Candidate> centreScores;
     // Equally good refinement candidates of one peak, and the icons of all peaks.
     std::vector<EnemyIcon> ties;
     std::vector<EnemyIcon> icons;
@@ -64,7 +83,10 @@ private:
         std::int32_t radius;
         double scale;
         FlatProbe flat;
+        CoarseProbe coarse;
     };
+
+    ProbeEntry& entry(std::int32_t angles, std::int32_t radius, double scale);
 
     // More distinct probes than this (a stream of changing configurations) starts the cache afresh.
     static constexpr std::size_t PROBE_CAPACITY = 256;
@@ -74,6 +96,8 @@ private:
     std::int32_t pad_ = -1;
     std::int32_t stride_ = 0;
     std::vector<std::uint8_t> grid_;  // (n + 2·pad)² cells
+    PlaneLayout layout_;
+    std::vector<std::uint64_t> planes_;  // plane 0 then plane 1, (n + 2·pad) rows each
     std::vector<std::unique_ptr<ProbeEntry>> probes_;
 };
 

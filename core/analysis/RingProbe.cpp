@@ -1,5 +1,6 @@
 #include "analysis/RingProbe.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -59,23 +60,59 @@ RingProbe RingProbe::build(std::int32_t angles, std::int32_t radius, double scal
 }
 
 FlatProbe::FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride) : angles(probe.angles) {
-    const auto appendBand = [&](const std::vector<std::int32_t>& pairs) {
-        std::int32_t count = 0;
+    const auto kept = [n](std::int32_t dx, std::int32_t dy) {
+        return std::abs(static_cast<std::int64_t>(dx)) < n && std::abs(static_cast<std::int64_t>(dy)) < n;
+    };
+    // Appends `slots` deltas of the band's kept samples (the first one repeated to fill); false when none is kept.
+    const auto appendBand = [&](const std::vector<std::int32_t>& pairs, std::size_t slots) {
+        std::vector<std::int32_t> deltas;
         for (std::size_t i = 0; i < pairs.size(); i += 2) {
-            if (std::abs(static_cast<std::int64_t>(pairs[i])) < n &&
-                std::abs(static_cast<std::int64_t>(pairs[i + 1])) < n) {
-                steps.push_back(pairs[i + 1] * stride + pairs[i]);
-                ++count;
+            if (kept(pairs[i], pairs[i + 1])) {
+                deltas.push_back(pairs[i + 1] * stride + pairs[i]);
             }
         }
-        return count;
+        for (std::size_t i = 0; i < slots; ++i) {
+            steps.push_back(deltas.empty() ? 0 : deltas[i < deltas.size() ? i : 0]);
+        }
+        return !deltas.empty();
     };
+    steps.reserve(static_cast<std::size_t>(angles) * SLOTS);
     for (std::int32_t k = 0; k < angles; ++k) {
+        const std::vector<std::int32_t>& ring = probe.ringOffsets[static_cast<std::size_t>(k)];
         const std::size_t head = steps.size();
         steps.push_back(0);
-        steps.push_back(0);
-        steps[head] = appendBand(probe.ringOffsets[static_cast<std::size_t>(k)]);
-        steps[head + 1] = appendBand(probe.innerOffsets[static_cast<std::size_t>(k)]);
+        const bool hasRing = appendBand(ring, 4);
+        const bool hasInner = appendBand(probe.innerOffsets[static_cast<std::size_t>(k)], 3);
+        steps[head] = (hasRing ? HAS_RING : 0) | (hasInner ? HAS_INNER : 0);
+        std::array<std::int32_t, 4> box{n, -n, n, -n};
+        for (std::size_t i = 0; i < ring.size(); i += 2) {
+            if (kept(ring[i], ring[i + 1])) {
+                box = {std::min(box[0], ring[i]), std::max(box[1], ring[i]), std::min(box[2], ring[i + 1]),
+                       std::max(box[3], ring[i + 1])};
+            }
+        }
+        ringBoxes.insert(ringBoxes.end(), box.begin(), box.end());
+    }
+}
+
+CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const PlaneLayout& layout)
+    : angles(probe.angles) {
+    for (std::int32_t k = 0; k < angles; ++k) {
+        const std::vector<std::int32_t>& pairs = probe.ringOffsets[static_cast<std::size_t>(k)];
+        std::int32_t count = 0;
+        for (std::size_t i = 0; i < pairs.size(); i += 2) {
+            const std::int32_t dx = pairs[i];
+            const std::int32_t dy = pairs[i + 1];
+            if (std::abs(static_cast<std::int64_t>(dx)) >= n || std::abs(static_cast<std::int64_t>(dy)) >= n) {
+                continue;
+            }
+            const std::int32_t parity = dx & 1;
+            const std::int64_t bit = static_cast<std::int64_t>(layout.marginWords) * 64 + (dx - parity) / 2;
+            samples.push_back({parity * layout.planeWords + static_cast<std::int64_t>(dy) * layout.rowWords + bit / 64,
+                               static_cast<std::int32_t>(bit % 64)});
+            ++count;
+        }
+        counts.push_back(count);
     }
 }
 

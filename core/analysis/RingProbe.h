@@ -21,16 +21,48 @@ struct RingProbe {
     static RingProbe build(std::int32_t angles, std::int32_t radius, double scale);
 };
 
-// A RingProbe laid out for sampling a padded byte grid with the given row stride: offsets become index
-// deltas, and every angle is stored as [ringCount, innerCount, ring deltas…, inner deltas…], angle after
-// angle, so that a probe walk reads one array front to back. Offsets of n or more pixels along either axis
-// are dropped: from a centre inside an n-pixel image they always land outside it, where a sample neither hits
-// nor counts as non-red, so they can never change a result.
+// A RingProbe laid out for sampling a padded byte grid with the given row stride: offsets become index deltas
+// and every angle takes SLOTS entries: flags (HAS_RING, HAS_INNER), four ring deltas, three inner deltas. A
+// band with fewer distinct samples repeats its first one, which changes no "any sample is ..." test, so a
+// walk reads a fixed pattern with no inner loop. Offsets of n or more pixels along either axis are dropped:
+// from a centre inside an n-pixel image they always land outside it, where a sample neither hits nor counts
+// as non-red, so they can never change a result.
 struct FlatProbe {
+    static constexpr std::int32_t SLOTS = 8;
+    static constexpr std::int32_t HAS_RING = 1;
+    static constexpr std::int32_t HAS_INNER = 2;
+
     std::int32_t angles = 0;
-    std::vector<std::int32_t> steps;
+    std::vector<std::int32_t> steps;  // SLOTS per angle
+    // Per angle, the bounding box of its kept ring samples: min dx, max dx, min dy, max dy (min > max when the
+    // angle has none).
+    std::vector<std::int32_t> ringBoxes;
 
     FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride);
+};
+
+// Where the coarse pass keeps the mask as bits: two planes, the even columns and the odd columns, each row a
+// run of `rowWords` 64-bit words whose bit (marginWords·64 + j) is pixel column 2j (plane 0) or 2j + 1
+// (plane 1). Rows and margins around the image are zero, so a shifted read never leaves the planes.
+struct PlaneLayout {
+    std::int32_t rowWords = 0;
+    std::int32_t marginWords = 0;
+    std::int64_t planeWords = 0;  // words of one plane, padding rows included
+};
+
+// A RingProbe's ring band laid out for the bit planes: for a row of even centres x = 2j, the samples
+// (dx, dy) = (2q + p, dy) of all centres of a 64-centre word are one shifted 64-bit read of plane p, row
+// y + dy, starting at bit j + q. Samples are grouped by angle (`counts`); the inner band is not needed here.
+struct CoarseProbe {
+    struct Sample {
+        std::int64_t word;   // word offset from the start of the centre's row in plane 0
+        std::int32_t shift;  // bit offset within that word, 0..63
+    };
+    std::int32_t angles = 0;
+    std::vector<std::int32_t> counts;
+    std::vector<Sample> samples;
+
+    CoarseProbe(const RingProbe& probe, std::int32_t n, const PlaneLayout& layout);
 };
 
 }  // namespace veldrin::core

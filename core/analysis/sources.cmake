@@ -6,7 +6,9 @@ target_sources(veldrin_core
         analysis/Patch.cpp
         analysis/RedTable.cpp
         analysis/RingDetector.cpp
+        analysis/RingDetectorCoarse.cpp
         analysis/RingDetectorPasses.cpp
+        analysis/RingDetectorRefine.cpp
         analysis/RingDetectorWorkspace.cpp
         analysis/RingProbe.cpp
         analysis/Sensitivity.cpp

@@ -1,0 +1,209 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/RingDetectorPasses.h"
+#include "veldrin/core/common/Rounding.h"
+
+// The fine pass: around each coarse peak, every centre of the 5×5 window (rows outer, columns inner) and every
+// radius (inner loop) is scored as coverage + 0.5 · thinness; the best score, and every later candidate within
+// 1e-9 of it, are averaged into the peak's icon.
+//
+// Scores are (hits + thins / 2) / angles, so distinct scores lie at least 1/(2·angles) apart (apart from a
+// rounding ulp), far more than the 1e-9 tie tolerance: the icon of a peak is exactly the mean of all
+// candidates, in loop order, that reach coverage c and the highest score among those. Everything below only
+// skips work whose outcome is known to be "no candidate" or "a lower score", and keeps that order.
+namespace veldrin::core::ring_passes {
+namespace {
+
+// Refinement candidates whose scores differ by at most this much count as equally good.
+constexpr double TIE_EPSILON = 1e-9;
+// Margin under a known candidate's score below which nothing can reach the final best (see refinePeaks).
+constexpr double KNOWN_SCORE_MARGIN = 1e-8;
+
+double candidateScore(std::int32_t hits, std::int32_t thins, std::int32_t angles) {
+    const double coverage = static_cast<double>(hits) / angles;
+    const double thinness = static_cast<double>(thins) / angles;
+    return coverage + 0.5 * thinness;
+}
+
+// Walks a fine probe at a centre, counting hit angles (a ring sample is red) and thin angles (hit, and some
+// inner sample inside the image is not red). Stops early, returning false, as soon as the candidate can no
+// longer matter: when `stopMisses` angles have missed (its coverage can no longer reach c, or the early-exit
+// limit made it 0), or when its score can no longer exceed `scoreFloor`. The order of the angles changes
+// neither count.
+//
+// The score bound avoids divisions: the best the candidate can still reach is hits = angles − misses and
+// thins = hits − notThin, a score of (2·hits + thins) / (2·angles) up to two rounding ulps. It is dropped once
+// 2·hits + thins falls below 2·angles·floor − 1e-6; that margin dwarfs the ulps for any angle count that fits
+// in memory, so the literal score of such a candidate is certainly at or below the floor.
+bool walkFine(const FlatProbe& probe, const std::uint8_t* centre, std::int64_t stopMisses, double scoreFloor,
+              std::int32_t& hits, std::int32_t& thins) {
+    const std::int32_t angles = probe.angles;
+    const double leastPotential = 2.0 * angles * scoreFloor - 1e-6;
+    std::int64_t potential = 3 * static_cast<std::int64_t>(angles);  // 2·(angles − misses) + (angles − misses − notThin)
+    const std::int32_t* step = probe.steps.data();
+    std::int32_t misses = 0;
+    std::int32_t notThin = 0;
+    for (std::int32_t k = 0; k < angles; ++k, step += FlatProbe::SLOTS) {
+        const bool hit = ((step[0] & FlatProbe::HAS_RING) != 0) &
+                         (((centre[step[1]] | centre[step[2]] | centre[step[3]] | centre[step[4]]) &
+                           RingDetectorWorkspace::RED) != 0);
+        if (hit) {
+            const bool thin = ((step[0] & FlatProbe::HAS_INNER) != 0) &
+                              ((centre[step[5]] == RingDetectorWorkspace::NOT_RED) |
+                               (centre[step[6]] == RingDetectorWorkspace::NOT_RED) |
+                               (centre[step[7]] == RingDetectorWorkspace::NOT_RED));
+            if (thin) {
+                continue;
+            }
+            ++notThin;
+            potential -= 1;
+        } else {
+            if (++misses >= stopMisses) {
+                return false;
+            }
+            potential -= 3;
+        }
+        if (static_cast<double>(potential) < leastPotential) {
+            return false;
+        }
+    }
+    hits = angles - misses;
+    thins = hits - notThin;
+    return true;
+}
+
+// Whether some centre of the 5×5 window around (px, py) could reach `stopMisses` fewer misses with this probe:
+// an angle can hit only if the box spanned by its ring samples, widened by the window, holds a red pixel.
+bool windowMayQualify(const FlatProbe& probe, std::int32_t px, std::int32_t py, std::int64_t stopMisses,
+                      const RingDetectorWorkspace& ws) {
+    const std::int64_t n = ws.side();
+    const std::int64_t rowStride = n + 1;
+    const auto clamp = [n](std::int64_t v) { return std::clamp<std::int64_t>(v, 0, n); };
+    std::int64_t misses = 0;
+    for (std::int32_t k = 0; k < probe.angles; ++k) {
+        const std::int32_t* box = probe.ringBoxes.data() + 4 * static_cast<std::size_t>(k);
+        const bool empty =
+            box[0] > box[1] ||
+            boxCount(ws.integral.data(), rowStride, clamp(std::int64_t{py} - 2 + box[2]),
+                     clamp(std::int64_t{py} + 3 + box[3]), clamp(std::int64_t{px} - 2 + box[0]),
+                     clamp(std::int64_t{px} + 3 + box[1])) == 0;
+        if (empty && ++misses >= stopMisses) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws) {
+    const std::int32_t n = ws.side();
+    const std::int32_t angles = config.angles;
+    const double c = config.minCoverage;
+    ws.fine.clear();
+    for (std::int64_t r = radii.first; r <= radii.last; ++r) {
+        ws.fine.push_back(&ws.probe(angles, static_cast<std::int32_t>(r), scale));
+    }
+    const std::size_t radiusCount = ws.fine.size();
+    // A candidate is dropped once its misses exceed the early-exit limit (coverage 0) or leave its coverage
+    // below c whatever the remaining angles do; both mean "coverage < c" (for c <= 0 neither ever happens).
+    const std::int64_t earlyExit = truncToInt((1 - c) * angles);
+    std::int64_t stopMisses = earlyExit + 1;
+    for (std::int32_t misses = 0; misses <= angles; ++misses) {
+        if (static_cast<double>(angles - misses) / angles < c) {
+            stopMisses = std::min<std::int64_t>(stopMisses, misses);
+            break;
+        }
+    }
+
+    ws.icons.clear();
+    for (std::size_t p = 0; p < ws.peaks.size(); p += 2) {
+        const std::int32_t px = ws.peaks[p];
+        const std::int32_t py = ws.peaks[p + 1];
+        // Radii that no centre of the window can qualify with are left out, and the peak's own centre is
+        // scored first at every other radius: the final best is at least (to within the tie tolerance) the
+        // best qualifying score found there, so any candidate that cannot beat it by KNOWN_SCORE_MARGIN lies
+        // in a lower score class and is skipped as soon as that is certain.
+        ws.liveRadii.assign(radiusCount, 0);
+        ws.centreScores.assign(radiusCount, Candidate{});
+        double known = -std::numeric_limits<double>::infinity();
+        for (std::size_t index = 0; index < radiusCount; ++index) {
+            if (!windowMayQualify(*ws.fine[index], px, py, stopMisses, ws)) {
+                continue;
+            }
+            ws.liveRadii[index] = 1;
+            Candidate& centre = ws.centreScores[index];
+            centre.walked = walkFine(*ws.fine[index], ws.cell(px, py), stopMisses, -2.0, centre.hits, centre.thins);
+            if (centre.walked && static_cast<double>(centre.hits) / angles >= c) {
+                known = std::max(known, candidateScore(centre.hits, centre.thins, angles));
+            }
+        }
+        const double knownFloor = known - KNOWN_SCORE_MARGIN;
+
+        double best = -1;
+        ws.ties.clear();
+        for (std::int32_t dy = -2; dy <= 2; ++dy) {
+            const std::int32_t yy = py + dy;
+            if (yy < 0 || yy >= n) {
+                continue;
+            }
+            for (std::int32_t dx = -2; dx <= 2; ++dx) {
+                const std::int32_t xx = px + dx;
+                if (xx < 0 || xx >= n) {
+                    continue;
+                }
+                const std::uint8_t* centre = ws.cell(xx, yy);
+                for (std::size_t index = 0; index < radiusCount; ++index) {
+                    if (ws.liveRadii[index] == 0) {
+                        continue;
+                    }
+                    std::int32_t hits = 0;
+                    std::int32_t thins = 0;
+                    if (dx == 0 && dy == 0) {
+                        const Candidate& ahead = ws.centreScores[index];
+                        if (!ahead.walked) {
+                            continue;
+                        }
+                        hits = ahead.hits;
+                        thins = ahead.thins;
+                    } else if (!walkFine(*ws.fine[index], centre, stopMisses,
+                                         std::max(best - TIE_EPSILON, knownFloor), hits, thins)) {
+                        continue;
+                    }
+                    const double coverage = static_cast<double>(hits) / angles;
+                    if (coverage < c) {
+                        continue;
+                    }
+                    const double thinness = static_cast<double>(thins) / angles;
+                    const double score = coverage + 0.5 * thinness;
+                    if (score > best + TIE_EPSILON) {
+                        ws.ties.clear();
+                        best = score;
+                    }
+                    if (score > best - TIE_EPSILON) {
+                        const double radius = static_cast<double>(radii.first + static_cast<std::int64_t>(index));
+                        ws.ties.push_back({xx + 0.5, yy + 0.5, radius, coverage, thinness});
+                    }
+                }
+            }
+        }
+        if (ws.ties.empty()) {
+            continue;
+        }
+        double sumX = 0;
+        double sumY = 0;
+        double sumRadius = 0;
+        for (const EnemyIcon& tie : ws.ties) {
+            sumX += tie.x;
+            sumY += tie.y;
+            sumRadius += tie.radius;
+        }
+        const auto count = static_cast<double>(ws.ties.size());
+        ws.icons.push_back(
+            {sumX / count, sumY / count, sumRadius / count, ws.ties.front().coverage, ws.ties.front().thinness});
+    }
+}
+
+}  // namespace veldrin::core::ring_passes
