@@ -18,6 +18,13 @@ enum class Memo : std::uint8_t { UNKNOWN, NO, YES };
 // Classes: 3 cases × 511 differences (-255..255) × 256 spans.
 constexpr std::size_t HUE_CLASSES = 3 * 511 * 256;
 
+std::int32_t hueBranch(std::int32_t r, std::int32_t g, std::int32_t b) {
+    if (r >= g && r >= b) {
+        return 0;
+    }
+    return g >= b ? 1 : 2;
+}
+
 std::size_t hueClass(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t max, std::int32_t min) {
     std::int32_t branch = 0;
     std::int32_t diff = 0;
@@ -105,6 +112,8 @@ RedTable::RedTable(const RingDetectorConfig& config)
                 if (red) {
                     const auto rgb = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
                     bits_[rgb >> 6] |= std::uint64_t{1} << (rgb & 63u);
+                    leastMax_ = std::min(leastMax_, max);
+                    maxChannels_ |= 1u << hueBranch(r, g, b);
                 }
             }
         }

@@ -33,6 +33,12 @@ public:
 
     const Key& key() const { return key_; }
 
+    // Two necessary conditions of red, for skipping colours in bulk: the largest channel is at least
+    // leastMax(), and the channel that Hsv::hue takes as the maximum (red on ties, then green) is one that some
+    // red colour has (bit 0 red, bit 1 green, bit 2 blue of maxChannels()).
+    std::int32_t leastMax() const { return leastMax_; }
+    std::uint32_t maxChannels() const { return maxChannels_; }
+
     // The test for a packed 0xAARRGGBB pixel; alpha is ignored. Most colours are settled by their 8×8×8
     // cube alone (32 KiB, stays in the first-level cache); only cubes that straddle the boundary of the red
     // region look at the full bitset.
@@ -54,6 +60,8 @@ private:
     Key key_;
     std::vector<std::uint64_t> bits_;  // bit (rgb & 63) of word (rgb >> 6), rgb = 0xRRGGBB
     std::vector<std::uint8_t> cubes_;  // by (r >> 3, g >> 3, b >> 3): NONE_RED, ALL_RED or MIXED
+    std::int32_t leastMax_ = 256;
+    std::uint32_t maxChannels_ = 0;
 };
 
 }  // namespace veldrin::core

@@ -22,9 +22,48 @@ constexpr std::int32_t COARSE_ANGLES = 32;
 // Bits of a hit counter: counts go up to 32.
 constexpr std::size_t COUNTER_BITS = 6;
 
-// 64 bits of a plane row starting `shift` bits into word 0 (the second shift keeps shift 0 defined).
-std::uint64_t bitsAt(const std::uint64_t* word, std::int32_t shift) {
-    return (word[0] >> shift) | ((word[1] << 1) << (63 - shift));
+// Carry-save adder: a + b + c = 2·high + low, lane by lane.
+void carrySave(std::uint64_t& high, std::uint64_t& low, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    const std::uint64_t u = a ^ b;
+    high = (a & b) | (u & c);
+    low = u ^ c;
+}
+
+// The bit-sliced sum of 32 one-bit lanes (Harley–Seal): bit b of a lane's count in count[b].
+std::array<std::uint64_t, COUNTER_BITS> sum32(const std::array<std::uint64_t, 32>& v) {
+    std::uint64_t ones = 0;
+    std::uint64_t twos = 0;
+    std::uint64_t fours = 0;
+    std::uint64_t eights = 0;
+    std::uint64_t sixteens = 0;
+    std::uint64_t thirtyTwos = 0;
+    for (std::size_t i = 0; i < 32; i += 16) {
+        std::uint64_t twosA = 0;
+        std::uint64_t twosB = 0;
+        std::uint64_t foursA = 0;
+        std::uint64_t foursB = 0;
+        std::uint64_t eightsA = 0;
+        std::uint64_t eightsB = 0;
+        std::uint64_t sixteensA = 0;
+        carrySave(twosA, ones, ones, v[i], v[i + 1]);
+        carrySave(twosB, ones, ones, v[i + 2], v[i + 3]);
+        carrySave(foursA, twos, twos, twosA, twosB);
+        carrySave(twosA, ones, ones, v[i + 4], v[i + 5]);
+        carrySave(twosB, ones, ones, v[i + 6], v[i + 7]);
+        carrySave(foursB, twos, twos, twosA, twosB);
+        carrySave(eightsA, fours, fours, foursA, foursB);
+        carrySave(twosA, ones, ones, v[i + 8], v[i + 9]);
+        carrySave(twosB, ones, ones, v[i + 10], v[i + 11]);
+        carrySave(foursA, twos, twos, twosA, twosB);
+        carrySave(twosA, ones, ones, v[i + 12], v[i + 13]);
+        carrySave(twosB, ones, ones, v[i + 14], v[i + 15]);
+        carrySave(foursB, twos, twos, twosA, twosB);
+        carrySave(eightsB, fours, fours, foursA, foursB);
+        carrySave(sixteensA, eights, eights, eightsA, eightsB);
+        thirtyTwos |= sixteens & sixteensA;  // 16 + 16 only once all 32 inputs are in
+        sixteens ^= sixteensA;
+    }
+    return {ones, twos, fours, eights, sixteens, thirtyTwos};
 }
 
 // Lanes whose bit-sliced count (bit b of lane j in count[b], bit j) is at least k.
@@ -90,35 +129,31 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
             if (boxCount(integral, rowStride, top, bottom, 0, n) < threshold) {
                 continue;
             }
-            const std::uint64_t* row = ws.planeRow(static_cast<std::int32_t>(y));
+            const auto* row = reinterpret_cast<const unsigned char*>(ws.planeRow(static_cast<std::int32_t>(y)));
             const std::int64_t innerTop = clamp(y - a);
             const std::int64_t innerBottom = clamp(y + a + 1);
             std::uint8_t* best = ws.coarse.data() + (y / 2) * cells;
             for (std::size_t w = 0; w < words; ++w) {
-                const std::int64_t firstLane = static_cast<std::int64_t>(w) * 64;
-                const std::int64_t lanes = std::min<std::int64_t>(64, cells - firstLane);
-                // Every outer box of the word's centres lies in this one.
+                const std::int64_t firstLane = static_cast<std::int64_t>(w) * CoarseProbe::LANES;
+                const std::int64_t lanes = std::min<std::int64_t>(CoarseProbe::LANES, cells - firstLane);
+                // Every outer box of the group's centres lies in this one.
                 if (boxCount(integral, rowStride, top, bottom, clamp(2 * firstLane - o),
                              clamp(2 * (firstLane + lanes - 1) + o + 1)) < threshold) {
                     continue;
                 }
-                std::array<std::uint64_t, COUNTER_BITS> count{};
+                // 56 lanes are 7 bytes of plane bits.
+                const unsigned char* group = row + 7 * static_cast<std::int64_t>(w);
+                std::array<std::uint64_t, COARSE_ANGLES> hits{};
                 const CoarseProbe::Sample* sample = probe.samples.data();
-                for (const std::int32_t samples : probe.counts) {
+                for (std::size_t k = 0; k < hits.size(); ++k) {
                     std::uint64_t hit = 0;
-                    for (std::int32_t i = 0; i < samples; ++i, ++sample) {
-                        hit |= bitsAt(row + sample->word + static_cast<std::int64_t>(w), sample->shift);
+                    for (std::int32_t i = 0; i < probe.counts[k]; ++i, ++sample) {
+                        hit |= loadLittleEndian(group + sample->byte) >> sample->shift;
                     }
-                    for (std::uint64_t& bit : count) {  // ripple-carry add of one bit per lane
-                        const std::uint64_t carry = bit & hit;
-                        bit ^= hit;
-                        hit = carry;
-                    }
+                    hits[k] = hit;
                 }
-                std::uint64_t candidates = atLeast(count.data(), keepHits);
-                if (lanes < 64) {
-                    candidates &= (std::uint64_t{1} << lanes) - 1;
-                }
+                const std::array<std::uint64_t, COUNTER_BITS> count = sum32(hits);
+                std::uint64_t candidates = atLeast(count.data(), keepHits) & ((std::uint64_t{1} << lanes) - 1);
                 while (candidates != 0) {
                     const std::int32_t lane = std::countr_zero(candidates);
                     candidates &= candidates - 1;

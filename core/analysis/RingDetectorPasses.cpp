@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "veldrin/core/common/Rounding.h"
 
 namespace veldrin::core::ring_passes {
 namespace {
+
+// Four 32-bit lanes (one SSE2 or NEON register); comparisons give 0 or -1 per lane.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
 
 // Double.compare-style total order: -0.0 before 0.0, NaN after everything.
 int totalCompare(double a, double b) {
@@ -32,6 +36,13 @@ void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorks
     const std::int64_t planeWords = ws.layout().planeWords;
     const std::int32_t marginWords = ws.layout().marginWords;
     const std::int32_t* pixels = minimap.data();
+    // Four pixels at a time are first checked against two necessary conditions of red (see RedTable); on a
+    // minimap most pixels are dark or of the wrong hue and skip the table.
+    const Lanes leastMax = Lanes{} + table.leastMax();
+    const std::uint32_t channels = table.maxChannels();
+    const Lanes allowRed = Lanes{} - static_cast<std::int32_t>(channels & 1u);
+    const Lanes allowGreen = Lanes{} - static_cast<std::int32_t>((channels >> 1) & 1u);
+    const Lanes allowBlue = Lanes{} - static_cast<std::int32_t>((channels >> 2) & 1u);
     for (std::int32_t y = 0; y < n; ++y) {
         const std::int32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(n);
         std::uint8_t* cells = ws.cell(0, y);
@@ -45,17 +56,42 @@ void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorks
             const std::int32_t end = std::min(n, x0 + 128);
             std::uint64_t evenBits = 0;
             std::uint64_t oddBits = 0;
-            for (std::int32_t x = x0; x < end; ++x) {
-                const std::uint8_t red = table.isRed(row[x]) ? RingDetectorWorkspace::RED : RingDetectorWorkspace::NOT_RED;
-                cells[x] = red;
-                run += red;
-                sums[x + 1] = above[x + 1] + run;
-                const std::uint64_t bit = static_cast<std::uint64_t>(red) << ((x - x0) >> 1);
-                evenBits |= (x & 1) == 0 ? bit : 0;
-                oddBits |= (x & 1) != 0 ? bit : 0;
+            for (std::int32_t x = x0; x < end; x += 4) {
+                if (x + 4 <= end) {
+                    Lanes p;
+                    std::memcpy(&p, row + x, sizeof p);
+                    const Lanes r = (p >> 16) & 255;
+                    const Lanes g = (p >> 8) & 255;
+                    const Lanes b = p & 255;
+                    const Lanes maxRedGreen = r > g ? r : g;
+                    const Lanes max = maxRedGreen > b ? maxRedGreen : b;
+                    const Lanes redMax = (r >= g) & (r >= b);
+                    const Lanes greenMax = ~redMax & (g >= b);
+                    const Lanes blueMax = ~redMax & ~greenMax;
+                    const Lanes possible =
+                        (max >= leastMax) & ((redMax & allowRed) | (greenMax & allowGreen) | (blueMax & allowBlue));
+                    if ((possible[0] | possible[1] | possible[2] | possible[3]) == 0) {
+                        std::memset(cells + x, RingDetectorWorkspace::NOT_RED, 4);
+                        Lanes sum;
+                        std::memcpy(&sum, above + x + 1, sizeof sum);
+                        sum += run;
+                        std::memcpy(sums + x + 1, &sum, sizeof sum);
+                        continue;
+                    }
+                }
+                for (std::int32_t i = x; i < std::min(x + 4, end); ++i) {
+                    const std::uint8_t red =
+                        table.isRed(row[i]) ? RingDetectorWorkspace::RED : RingDetectorWorkspace::NOT_RED;
+                    cells[i] = red;
+                    run += red;
+                    sums[i + 1] = above[i + 1] + run;
+                    const std::uint64_t bit = static_cast<std::uint64_t>(red) << ((i - x0) >> 1);
+                    evenBits |= (i & 1) == 0 ? bit : 0;
+                    oddBits |= (i & 1) != 0 ? bit : 0;
+                }
             }
-            even[x0 / 128] = evenBits;
-            odd[x0 / 128] = oddBits;
+            even[x0 / 128] = toLittleEndian(evenBits);
+            odd[x0 / 128] = toLittleEndian(oddBits);
         }
     }
 }

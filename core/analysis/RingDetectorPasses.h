@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "analysis/RedTable.h"
@@ -11,6 +14,26 @@
 
 // The steps of RingDetector::detect, each working in the calling thread's workspace.
 namespace veldrin::core::ring_passes {
+
+// The bit planes are little-endian whatever the machine, so that an unaligned 8-byte read at any byte offset
+// yields the bits from that byte on.
+inline std::uint64_t toLittleEndian(std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) {
+            swapped = (swapped << 8) | ((v >> (8 * i)) & 0xFFu);
+        }
+        return swapped;
+    } else {
+        return v;
+    }
+}
+
+inline std::uint64_t loadLittleEndian(const unsigned char* bytes) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, bytes, sizeof v);
+    return toLittleEndian(v);
+}
 
 // Red pixels in rows [top, bottom) × columns [left, right) of an integral image with the given row stride;
 // 0 for an empty box.

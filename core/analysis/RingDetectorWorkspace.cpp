@@ -28,9 +28,9 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
         integral.assign(entries * entries, 0);
         const auto cells = static_cast<std::size_t>((n + 1) / 2);
         coarse.assign(cells * cells, 0);
-        // Shifted reads reach (pad + 1) / 2 bits left or right of a centre's bit, and one word past its own.
+        // Reads reach (pad + 1) / 2 bits left or right of a centre's bit, and 8 bytes from where they start.
         layout_.marginWords = (pad + 1) / 2 / 64 + 1;
-        layout_.rowWords = coarseWords() + 2 * layout_.marginWords + 1;
+        layout_.rowWords = 2 * layout_.marginWords + ((n + 1) / 2 + 120 + 63) / 64;
         layout_.planeWords = static_cast<std::int64_t>(stride_) * layout_.rowWords;
         planes_.assign(2 * static_cast<std::size_t>(layout_.planeWords), 0);
         probes_.clear();  // their index deltas depend on the stride

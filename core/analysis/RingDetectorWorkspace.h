@@ -59,8 +59,8 @@ public:
     std::uint64_t* planeRow(std::int32_t y) {
         return planes_.data() + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(layout_.rowWords);
     }
-    // 64-centre words per row of coarse centres.
-    std::int32_t coarseWords() const { return ((n_ + 1) / 2 + 63) / 64; }
+    // Groups of CoarseProbe::LANES coarse centres per row.
+    std::int32_t coarseWords() const { return ((n_ + 1) / 2 + CoarseProbe::LANES - 1) / CoarseProbe::LANES; }
 
     // Integral image of the mask, (n+1)² entries, row stride n+1, first row and column 0.
     std::vector<std::int32_t> integral;

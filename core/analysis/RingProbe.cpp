@@ -108,8 +108,9 @@ CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const PlaneLayo
             }
             const std::int32_t parity = dx & 1;
             const std::int64_t bit = static_cast<std::int64_t>(layout.marginWords) * 64 + (dx - parity) / 2;
-            samples.push_back({parity * layout.planeWords + static_cast<std::int64_t>(dy) * layout.rowWords + bit / 64,
-                               static_cast<std::int32_t>(bit % 64)});
+            samples.push_back(
+                {(parity * layout.planeWords + static_cast<std::int64_t>(dy) * layout.rowWords) * 8 + bit / 8,
+                 static_cast<std::int32_t>(bit % 8)});
             ++count;
         }
         counts.push_back(count);

@@ -42,21 +42,25 @@ struct FlatProbe {
 };
 
 // Where the coarse pass keeps the mask as bits: two planes, the even columns and the odd columns, each row a
-// run of `rowWords` 64-bit words whose bit (marginWords·64 + j) is pixel column 2j (plane 0) or 2j + 1
-// (plane 1). Rows and margins around the image are zero, so a shifted read never leaves the planes.
+// run of `rowWords` 64-bit words, stored little-endian whatever the machine, whose bit (marginWords·64 + j)
+// is pixel column 2j (plane 0) or 2j + 1 (plane 1). Rows and margins around the image are zero, so a shifted
+// read never leaves the planes.
 struct PlaneLayout {
     std::int32_t rowWords = 0;
     std::int32_t marginWords = 0;
     std::int64_t planeWords = 0;  // words of one plane, padding rows included
 };
 
-// A RingProbe's ring band laid out for the bit planes: for a row of even centres x = 2j, the samples
-// (dx, dy) = (2q + p, dy) of all centres of a 64-centre word are one shifted 64-bit read of plane p, row
-// y + dy, starting at bit j + q. Samples are grouped by angle (`counts`); the inner band is not needed here.
+// A RingProbe's ring band laid out for the bit planes. The coarse centres of a row, x = 2j, are taken 56 at a
+// time: for sample (dx, dy) = (2q + p, dy), the bits of centres j0 … j0 + 55 are bits j0 + q … of plane p,
+// row y + dy, which one unaligned 8-byte read at a byte offset and a shift of 0..7 bring to bits 0..55.
+// Samples are grouped by angle (`counts`); the inner band is not needed here.
 struct CoarseProbe {
+    static constexpr std::int32_t LANES = 56;
+
     struct Sample {
-        std::int64_t word;   // word offset from the start of the centre's row in plane 0
-        std::int32_t shift;  // bit offset within that word, 0..63
+        std::int64_t byte;   // byte offset from the start of the centre row in plane 0, for centres 0..55
+        std::int32_t shift;  // bit shift after the read, 0..7
     };
     std::int32_t angles = 0;
     std::vector<std::int32_t> counts;
