@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "analysis/RingDetectorPasses.h"
@@ -74,6 +76,68 @@ bool walkFine(const FlatProbe& probe, const std::uint8_t* centre, std::int64_t s
     return true;
 }
 
+// Byte lanes: one candidate per byte of a 64-bit word.
+constexpr std::uint64_t LANE_LOW_BITS = 0x0101010101010101u;
+// Counts per byte lane stay exact up to 255 angles; more angles take the one-candidate walk.
+constexpr std::int32_t MAX_LANE_ANGLES = 255;
+// Candidates per window row (centre columns px − 2 … px + 2).
+constexpr std::int32_t WINDOW = 5;
+
+// The grid bytes at p … p + 7, byte i in bits 8i … 8i + 7 whatever the machine.
+std::uint64_t laneBytes(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return toLittleEndian(v);
+}
+
+// Per byte lane: bit 0 set where the cell is NOT_RED (0), for cells of 0, 1 or 2.
+std::uint64_t notRedLanes(std::uint64_t cells) { return ~(cells | (cells >> 1)) & LANE_LOW_BITS; }
+
+// walkFine for the five centres of one window row at once, one byte lane each: `row` is the cell of the
+// row's first centre (px − 2), lane i the centre px − 2 + i. Only the lanes set in `lanes` are scored;
+// every 8 angles a lane is dropped once it can no longer matter (as in walkFine, against a fixed floor), and
+// the row stops when none is left. out[i].walked tells whether lane i ran to the end.
+void walkRow(const FlatProbe& probe, const std::uint8_t* row, std::uint32_t lanes, std::int64_t stopMisses,
+             double scoreFloor, Candidate* out) {
+    const std::int32_t angles = probe.angles;
+    const double leastPotential = 2.0 * angles * scoreFloor - 1e-6;
+    const std::int32_t* step = probe.steps.data();
+    std::uint64_t hitCounts = 0;
+    std::uint64_t thinCounts = 0;
+    std::uint32_t alive = lanes;
+    for (std::int32_t k = 0; k < angles && alive != 0; ++k, step += FlatProbe::SLOTS) {
+        std::uint64_t hit = 0;
+        if ((step[0] & FlatProbe::HAS_RING) != 0) {
+            hit = (laneBytes(row + step[1]) | laneBytes(row + step[2]) | laneBytes(row + step[3]) |
+                   laneBytes(row + step[4])) &
+                  LANE_LOW_BITS;  // RED is bit 0; OUTSIDE (2) and NOT_RED (0) leave it clear
+        }
+        if (hit != 0 && (step[0] & FlatProbe::HAS_INNER) != 0) {
+            thinCounts += hit & (notRedLanes(laneBytes(row + step[5])) | notRedLanes(laneBytes(row + step[6])) |
+                                 notRedLanes(laneBytes(row + step[7])));
+        }
+        hitCounts += hit;
+        if ((k & 7) != 7 && k != angles - 1) {
+            continue;
+        }
+        for (std::uint32_t rest = alive; rest != 0; rest &= rest - 1) {
+            const auto lane = static_cast<std::uint32_t>(std::countr_zero(rest));
+            const auto hits = static_cast<std::int64_t>((hitCounts >> (8 * lane)) & 0xFFu);
+            const auto thins = static_cast<std::int64_t>((thinCounts >> (8 * lane)) & 0xFFu);
+            const std::int64_t misses = k + 1 - hits;
+            const std::int64_t potential = 3 * static_cast<std::int64_t>(angles) - 3 * misses - (hits - thins);
+            if (misses >= stopMisses || static_cast<double>(potential) < leastPotential) {
+                alive &= ~(1u << lane);
+            }
+        }
+    }
+    for (std::uint32_t lane = 0; lane < WINDOW; ++lane) {
+        out[lane].walked = ((alive >> lane) & 1u) != 0;
+        out[lane].hits = static_cast<std::int32_t>((hitCounts >> (8 * lane)) & 0xFFu);
+        out[lane].thins = static_cast<std::int32_t>((thinCounts >> (8 * lane)) & 0xFFu);
+    }
+}
+
 // Whether some centre of the 5×5 window around (px, py) could reach `stopMisses` fewer misses with this probe:
 // an angle can hit only if the box spanned by its ring samples, widened by the window, holds a red pixel.
 bool windowMayQualify(const FlatProbe& probe, std::int32_t px, std::int32_t py, std::int64_t stopMisses,
@@ -142,6 +206,28 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
         }
         const double knownFloor = known - KNOWN_SCORE_MARGIN;
 
+        // Every live radius, window row by window row, five centres at a time.
+        const bool byRows = angles <= MAX_LANE_ANGLES;
+        if (byRows) {
+            ws.window.assign(static_cast<std::size_t>(WINDOW * WINDOW) * radiusCount, Candidate{});
+            for (std::int32_t dy = -2; dy <= 2; ++dy) {
+                const std::int32_t yy = py + dy;
+                if (yy < 0 || yy >= n) {
+                    continue;
+                }
+                std::uint32_t lanes = 0;
+                for (std::int32_t dx = -2; dx <= 2; ++dx) {
+                    lanes |= (px + dx >= 0 && px + dx < n) ? 1u << (dx + 2) : 0u;
+                }
+                for (std::size_t index = 0; index < radiusCount; ++index) {
+                    if (ws.liveRadii[index] != 0) {
+                        walkRow(*ws.fine[index], ws.cell(px - 2, yy), lanes, stopMisses, knownFloor,
+                                &ws.window[(static_cast<std::size_t>(dy + 2) * radiusCount + index) * WINDOW]);
+                    }
+                }
+            }
+        }
+
         double best = -1;
         ws.ties.clear();
         for (std::int32_t dy = -2; dy <= 2; ++dy) {
@@ -161,7 +247,16 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
                     }
                     std::int32_t hits = 0;
                     std::int32_t thins = 0;
-                    if (dx == 0 && dy == 0) {
+                    if (byRows) {
+                        const Candidate& row =
+                            ws.window[(static_cast<std::size_t>(dy + 2) * radiusCount + index) * WINDOW +
+                                      static_cast<std::size_t>(dx + 2)];
+                        if (!row.walked) {
+                            continue;
+                        }
+                        hits = row.hits;
+                        thins = row.thins;
+                    } else if (dx == 0 && dy == 0) {
                         const Candidate& ahead = ws.centreScores[index];
                         if (!ahead.walked) {
                             continue;

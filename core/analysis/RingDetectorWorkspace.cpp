@@ -23,7 +23,7 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
         n_ = n;
         pad_ = pad;
         stride_ = n + 2 * pad;
-        grid_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(stride_), OUTSIDE);
+        grid_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(stride_) + 2 * GRID_SLACK, OUTSIDE);
         const auto entries = static_cast<std::size_t>(n) + 1;
         integral.assign(entries * entries, 0);
         const auto cells = static_cast<std::size_t>((n + 1) / 2);

@@ -50,7 +50,7 @@ public:
 
     // The mask cell of pixel (x, y); cells up to `reach` outside the image read OUTSIDE.
     std::uint8_t* cell(std::int32_t x, std::int32_t y) {
-        return grid_.data() + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(stride_) +
+        return grid_.data() + GRID_SLACK + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(stride_) +
                static_cast<std::size_t>(x + pad_);
     }
 
@@ -73,6 +73,8 @@ public:
     // Per fine radius of the current peak: whether any centre may qualify, and the peak centre's walk.
     std::vector<std::uint8_t> liveRadii;
     std::vector<Candidate> centreScores;
+    // The 5×5 window's candidates of the current peak, by (row, radius, column).
+    std::vector<Candidate> window;
     // Equally good refinement candidates of one peak, and the icons of all peaks.
     std::vector<EnemyIcon> ties;
     std::vector<EnemyIcon> icons;
@@ -95,7 +97,10 @@ private:
     std::int32_t n_ = 0;
     std::int32_t pad_ = -1;
     std::int32_t stride_ = 0;
-    std::vector<std::uint8_t> grid_;  // (n + 2·pad)² cells
+    // Bytes before and after the grid, so that 8-byte reads for the lanes of a row of centres that lie past
+    // the padding stay inside the allocation (those lanes are ignored).
+    static constexpr std::size_t GRID_SLACK = 16;
+    std::vector<std::uint8_t> grid_;  // GRID_SLACK + (n + 2·pad)² cells + GRID_SLACK
     PlaneLayout layout_;
     std::vector<std::uint64_t> planes_;  // plane 0 then plane 1, (n + 2·pad) rows each
     std::vector<std::unique_ptr<ProbeEntry>> probes_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <numbers>
 
 #include "veldrin/core/common/Errors.h"
@@ -77,7 +78,15 @@ FlatProbe::FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride
         return !deltas.empty();
     };
     steps.reserve(static_cast<std::size_t>(angles) * SLOTS);
-    for (std::int32_t k = 0; k < angles; ++k) {
+    // Angles are stored in a scattered order, k = i·step mod angles with a step near 0.38·angles that is
+    // coprime to it: a walk then sees every part of the circle early, and a candidate whose misses cluster on
+    // one side is given up sooner. Both counts, and so every result, are the same in any order.
+    std::int32_t step = std::max(1, static_cast<std::int32_t>(std::lround(angles * 0.381966)));
+    while (std::gcd(step, angles) > 1) {
+        ++step;
+    }
+    for (std::int32_t i = 0; i < angles; ++i) {
+        const auto k = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * step % angles);
         const std::vector<std::int32_t>& ring = probe.ringOffsets[static_cast<std::size_t>(k)];
         const std::size_t head = steps.size();
         steps.push_back(0);

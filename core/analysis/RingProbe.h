@@ -33,9 +33,9 @@ struct FlatProbe {
     static constexpr std::int32_t HAS_INNER = 2;
 
     std::int32_t angles = 0;
-    std::vector<std::int32_t> steps;  // SLOTS per angle
-    // Per angle, the bounding box of its kept ring samples: min dx, max dx, min dy, max dy (min > max when the
-    // angle has none).
+    std::vector<std::int32_t> steps;  // SLOTS per angle, angles in a scattered order (see the constructor)
+    // Per angle, in the same order, the bounding box of its kept ring samples: min dx, max dx, min dy, max dy
+    // (min > max when the angle has none).
     std::vector<std::int32_t> ringBoxes;
 
     FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride);

@@ -71,6 +71,7 @@ TEST(RingDetectorEquivalence, SameIconsAsThePlainAlgorithm) {
         with(0.034, 0.052, 0.6, 1),
         with(0.034, 0.052, 0.6, 7),
         with(0.034, 0.052, 0.6, 96),
+        with(0.034, 0.052, 0.6, 300),  // more angles than a byte counts
         with(0.01, 0.3, 0.7, 48),      // radii from 3 to a third of the side
     };
     // Alternating sizes and configurations on one thread also exercises the reuse of the thread's buffers
