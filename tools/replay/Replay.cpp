@@ -39,7 +39,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-Inputs collectInputs(const std::vector<std::string>& names) {
+Inputs collectInputs(const std::vector<std::string>& names, std::ostream& err) {
     Inputs inputs;
     for (const std::string& name : names) {
         const fs::path path(name);
@@ -49,12 +49,17 @@ Inputs collectInputs(const std::vector<std::string>& names) {
             throw InputError("No se puede leer la entrada " + name + ": no existe");
         }
         if (fs::is_directory(status)) {
+            std::vector<fs::path> images;
             try {
-                for (const fs::path& image : listImages(path)) {
-                    inputs.stills.push_back({image, true});
-                }
+                images = listImages(path);
             } catch (const fs::filesystem_error&) {
                 throw InputError("No se puede leer la carpeta " + name);
+            }
+            if (images.empty()) {
+                err << "tarvelin-replay: aviso: la carpeta " << name << " no tiene imágenes PNG ni JPEG\n";
+            }
+            for (const fs::path& image : images) {
+                inputs.stills.push_back({image, true});
             }
         } else if (isImagePath(path)) {
             inputs.stills.push_back({path, false});
@@ -112,7 +117,7 @@ private:
 int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
     Inputs inputs;
     try {
-        inputs = collectInputs(options.inputs);
+        inputs = collectInputs(options.inputs, err);
     } catch (const InputError& e) {
         err << "tarvelin-replay: " << e.what() << '\n';
         return 1;
