@@ -98,7 +98,7 @@ std::uint64_t notRedLanes(std::uint64_t cells) { return ~(cells | (cells >> 1)) 
 // every 8 angles a lane is dropped once it can no longer matter (as in walkFine, against a fixed floor), and
 // the row stops when none is left. out[i].walked tells whether lane i ran to the end.
 void walkRow(const FlatProbe& probe, const std::uint8_t* row, std::uint32_t lanes, std::int64_t stopMisses,
-             double scoreFloor, Candidate* out) {
+             double scoreFloor, RingCandidate* out) {
     const std::int32_t angles = probe.angles;
     const double leastPotential = 2.0 * angles * scoreFloor - 1e-6;
     const std::int32_t* step = probe.steps.data();
@@ -191,14 +191,14 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
         // best qualifying score found there, so any candidate that cannot beat it by KNOWN_SCORE_MARGIN lies
         // in a lower score class and is skipped as soon as that is certain.
         ws.liveRadii.assign(radiusCount, 0);
-        ws.centreScores.assign(radiusCount, Candidate{});
+        ws.centreScores.assign(radiusCount, RingCandidate{});
         double known = -std::numeric_limits<double>::infinity();
         for (std::size_t index = 0; index < radiusCount; ++index) {
             if (!windowMayQualify(*ws.fine[index], px, py, stopMisses, ws)) {
                 continue;
             }
             ws.liveRadii[index] = 1;
-            Candidate& centre = ws.centreScores[index];
+            RingCandidate& centre = ws.centreScores[index];
             centre.walked = walkFine(*ws.fine[index], ws.cell(px, py), stopMisses, -2.0, centre.hits, centre.thins);
             if (centre.walked && static_cast<double>(centre.hits) / angles >= c) {
                 known = std::max(known, candidateScore(centre.hits, centre.thins, angles));
@@ -209,7 +209,7 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
         // Every live radius, window row by window row, five centres at a time.
         const bool byRows = angles <= MAX_LANE_ANGLES;
         if (byRows) {
-            ws.window.assign(static_cast<std::size_t>(WINDOW * WINDOW) * radiusCount, Candidate{});
+            ws.window.assign(static_cast<std::size_t>(WINDOW * WINDOW) * radiusCount, RingCandidate{});
             for (std::int32_t dy = -2; dy <= 2; ++dy) {
                 const std::int32_t yy = py + dy;
                 if (yy < 0 || yy >= n) {
@@ -248,7 +248,7 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
                     std::int32_t hits = 0;
                     std::int32_t thins = 0;
                     if (byRows) {
-                        const Candidate& row =
+                        const RingCandidate& row =
                             ws.window[(static_cast<std::size_t>(dy + 2) * radiusCount + index) * WINDOW +
                                       static_cast<std::size_t>(dx + 2)];
                         if (!row.walked) {
@@ -257,7 +257,7 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
                         hits = row.hits;
                         thins = row.thins;
                     } else if (dx == 0 && dy == 0) {
-                        const Candidate& ahead = ws.centreScores[index];
+                        const RingCandidate& ahead = ws.centreScores[index];
                         if (!ahead.walked) {
                             continue;
                         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace veldrin::core {
 
 // A fine candidate scored ahead of the refinement loop.
-struct Candidate {
+struct RingCandidate {
     bool walked = false;  // the walk ran to the end (otherwise the candidate cannot qualify)
     std::int32_t hits = 0;
     std::int32_t thins = 0;
@@ -48,14 +49,15 @@ public:
     std::int32_t side() const { return n_; }
     std::int32_t stride() const { return stride_; }
 
-    // The mask cell of pixel (x, y); cells up to `reach` outside the image read OUTSIDE.
+    // The mask cell of pixel (x, y); cells up to `reach` outside the image read OUTSIDE. x may lie a few
+    // pixels further left, into the grid's slack, for the first lanes of a window row.
     std::uint8_t* cell(std::int32_t x, std::int32_t y) {
-        return grid_.data() + GRID_SLACK + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(stride_) +
-               static_cast<std::size_t>(x + pad_);
+        return grid_.data() + static_cast<std::ptrdiff_t>(GRID_SLACK) +
+               static_cast<std::ptrdiff_t>(y + pad_) * stride_ + (static_cast<std::ptrdiff_t>(x) + pad_);
     }
 
-    // The mask as two bit planes (even and odd columns) for the coarse pass, see PlaneLayout.
-    const PlaneLayout& layout() const { return layout_; }
+    // The mask as two bit planes (even and odd columns) for the coarse pass, see RingPlaneLayout.
+    const RingPlaneLayout& layout() const { return layout_; }
     std::uint64_t* planeRow(std::int32_t y) {
         return planes_.data() + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(layout_.rowWords);
     }
@@ -72,9 +74,9 @@ public:
     std::vector<const FlatProbe*> fine;
     // Per fine radius of the current peak: whether any centre may qualify, and the peak centre's walk.
     std::vector<std::uint8_t> liveRadii;
-    std::vector<Candidate> centreScores;
+    std::vector<RingCandidate> centreScores;
     // The 5×5 window's candidates of the current peak, by (row, radius, column).
-    std::vector<Candidate> window;
+    std::vector<RingCandidate> window;
     // Equally good refinement candidates of one peak, and the icons of all peaks.
     std::vector<EnemyIcon> ties;
     std::vector<EnemyIcon> icons;
@@ -101,7 +103,7 @@ private:
     // the padding stay inside the allocation (those lanes are ignored).
     static constexpr std::size_t GRID_SLACK = 16;
     std::vector<std::uint8_t> grid_;  // GRID_SLACK + (n + 2·pad)² cells + GRID_SLACK
-    PlaneLayout layout_;
+    RingPlaneLayout layout_;
     std::vector<std::uint64_t> planes_;  // plane 0 then plane 1, (n + 2·pad) rows each
     std::vector<std::unique_ptr<ProbeEntry>> probes_;
 };

@@ -104,7 +104,7 @@ FlatProbe::FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride
     }
 }
 
-CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const PlaneLayout& layout)
+CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlaneLayout& layout)
     : angles(probe.angles) {
     for (std::int32_t k = 0; k < angles; ++k) {
         const std::vector<std::int32_t>& pairs = probe.ringOffsets[static_cast<std::size_t>(k)];

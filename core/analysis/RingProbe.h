@@ -45,7 +45,7 @@ struct FlatProbe {
 // run of `rowWords` 64-bit words, stored little-endian whatever the machine, whose bit (marginWords·64 + j)
 // is pixel column 2j (plane 0) or 2j + 1 (plane 1). Rows and margins around the image are zero, so a shifted
 // read never leaves the planes.
-struct PlaneLayout {
+struct RingPlaneLayout {
     std::int32_t rowWords = 0;
     std::int32_t marginWords = 0;
     std::int64_t planeWords = 0;  // words of one plane, padding rows included
@@ -66,7 +66,7 @@ struct CoarseProbe {
     std::vector<std::int32_t> counts;
     std::vector<Sample> samples;
 
-    CoarseProbe(const RingProbe& probe, std::int32_t n, const PlaneLayout& layout);
+    CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlaneLayout& layout);
 };
 
 }  // namespace veldrin::core

@@ -33,9 +33,15 @@ struct RadiusRange {
 // are ordered by coverage, then thinness (both descending) and overlapping ones are suppressed.
 //
 // The detector holds only its configuration and is immutable: detect may run on several threads at once.
-// Working memory lives in a per-thread workspace that is reused from call to call, and the per-pixel colour
-// test is a precomputed table shared by every detector with the same colour thresholds, so a steady stream of
-// same-size minimaps allocates nothing per frame but the returned list.
+// Results are exactly those of the passes as described, computed faster:
+// - the per-pixel red test is a table of all 2^24 colours (2 MiB, about 50 ms to build), shared by every
+//   detector with the same four colour thresholds (the analyzer's calibration detector reuses the main one's);
+// - the coarse probe runs on bit planes of the mask, 56 centres per 64-bit read, with bit-sliced hit counts;
+// - fine candidates are walked five window columns at a time and given up as soon as they can no longer
+//   qualify or reach the best score already known;
+// - probes are built once per (angles, radius, scale) and the working buffers (about 0.6 MiB at 320 px) live
+//   in a per-thread workspace, so a steady stream of same-size minimaps allocates nothing per frame but the
+//   returned list.
 class RingDetector {
 public:
     // The minimap side, px, for which the scale-dependent distances are written; scale s = side / 320.
