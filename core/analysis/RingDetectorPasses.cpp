@@ -70,7 +70,9 @@ void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorks
                     const Lanes blueMax = ~redMax & ~greenMax;
                     const Lanes possible =
                         (max >= leastMax) & ((redMax & allowRed) | (greenMax & allowGreen) | (blueMax & allowBlue));
-                    if ((possible[0] | possible[1] | possible[2] | possible[3]) == 0) {
+                    std::uint64_t halves[2];
+                    std::memcpy(halves, &possible, sizeof halves);
+                    if ((halves[0] | halves[1]) == 0) {
                         std::memset(cells + x, RingDetectorWorkspace::NOT_RED, 4);
                         Lanes sum;
                         std::memcpy(&sum, above + x + 1, sizeof sum);

@@ -10,6 +10,13 @@ namespace tarvelin::synth {
 // A synthetic minimap whose answer is known: every ring, face and red distractor is listed here, so a test can
 // compare what the analysis finds with what was drawn. Coordinates are image pixels with pixel centres at
 // i + 0.5, origin top-left, y downwards (the detector's convention), for an image of `size`×`size` pixels.
+//
+//     MinimapScene scene = busyScene(7);              // or fill the lists by hand
+//     scene.icons[0].portraitSeed = 42;               // the jungler's face ...
+//     RgbImage minimap = renderScene(scene);
+//     RgbImage portrait = Portrait(42).render();      // ... and its 120×120 portrait for the template
+//
+// Everything is deterministic: the same scene renders the same pixels on every machine.
 
 enum class Team : std::uint8_t {
     RED,   // an enemy: red ring
