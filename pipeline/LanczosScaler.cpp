@@ -32,23 +32,28 @@ void LanczosScaler::prepare(Axis& axis, int srcLength, int dstLength) {
     const double support = LOBES * stretch;
     axis.srcLength = srcLength;
     axis.dstLength = dstLength;
-    axis.taps = static_cast<int>(std::ceil(2.0 * support)) + 1;
-    axis.index.assign(static_cast<std::size_t>(dstLength) * axis.taps, 0);
+    // An open interval of length 2·support holds at most ceil(2·support) pixel centres.
+    axis.taps = static_cast<int>(std::ceil(2.0 * support));
+    axis.first.assign(static_cast<std::size_t>(dstLength), 0);
     axis.weight.assign(static_cast<std::size_t>(dstLength) * axis.taps, 0.0f);
+    axis.weight4.assign(axis.weight.size(), Pixel{});
     std::vector<double> w(axis.taps);
     for (int i = 0; i < dstLength; ++i) {
-        // Centre of output pixel i in source pixel coordinates (pixel centres at j + 0.5).
+        // Centre of output pixel i in source pixel coordinates (pixel centres at j + 0.5); the first source
+        // pixel whose centre lies inside the kernel's support.
         const double centre = (i + 0.5) * scale;
-        const int first = static_cast<int>(std::floor(centre - support));
+        const int first = static_cast<int>(std::floor(centre - 0.5 - support)) + 1;
         double sum = 0.0;
         for (int k = 0; k < axis.taps; ++k) {
             w[k] = lanczos((first + k + 0.5 - centre) / stretch);
             sum += w[k];
         }
+        axis.first[i] = first;
         for (int k = 0; k < axis.taps; ++k) {
             const std::size_t at = static_cast<std::size_t>(i) * axis.taps + k;
-            axis.index[at] = std::clamp(first + k, 0, srcLength - 1);
-            axis.weight[at] = static_cast<float>(w[k] / sum);
+            const auto weight = static_cast<float>(w[k] / sum);
+            axis.weight[at] = weight;
+            axis.weight4[at] = Pixel{weight, weight, weight, weight};
         }
     }
 }
@@ -63,17 +68,18 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
     // down the source monotonically, so each source row is resampled once and the working set stays in
     // cache however tall the source is.
     const int slots = vTaps + 1;
-    ring_.resize(static_cast<std::size_t>(slots) * dst.cols * 4);
+    ring_.resize(static_cast<std::size_t>(slots) * dst.cols);
     ringRow_.assign(static_cast<std::size_t>(slots), -1);
-    rowIn_.resize(static_cast<std::size_t>(src.cols) * 4);
-    rowOut_.resize(static_cast<std::size_t>(dst.cols) * 4);
-    auto* ring = reinterpret_cast<Pixel*>(ring_.data());
-    auto* rowIn = reinterpret_cast<Pixel*>(rowIn_.data());
-    auto* acc = reinterpret_cast<Pixel*>(rowOut_.data());
+    // Taps reach at most `taps` pixels past either end; the padding repeats the edge pixels there, so the
+    // horizontal taps read contiguously without clamping.
+    const int pad = hTaps;
+    rowIn_.resize(static_cast<std::size_t>(src.cols + 2 * pad));
+    rows_.resize(static_cast<std::size_t>(vTaps));
+    Pixel* rowIn = rowIn_.data();
 
     const auto resampledRow = [&](int r) -> const Pixel* {
         const int slot = r % slots;
-        Pixel* out = ring + static_cast<std::size_t>(slot) * dst.cols;
+        Pixel* out = ring_.data() + static_cast<std::size_t>(slot) * dst.cols;
         if (ringRow_[slot] == r) {
             return out;
         }
@@ -82,46 +88,93 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
         for (int x = 0; x < src.cols; ++x) {
             Bytes b;
             std::memcpy(&b, in + 4 * x, 4);
-            rowIn[x] = __builtin_convertvector(b, Pixel);
+            rowIn[pad + x] = __builtin_convertvector(b, Pixel);
         }
-        const int* index = horizontal_.index.data();
-        const float* weight = horizontal_.weight.data();
-        for (int x = 0; x < dst.cols; ++x, index += hTaps, weight += hTaps) {
-            Pixel sum = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (int k = 0; k < hTaps; ++k) {
-                sum += weight[k] * rowIn[index[k]];
+        std::fill(rowIn, rowIn + pad, rowIn[pad]);
+        std::fill(rowIn + pad + src.cols, rowIn + 2 * pad + src.cols, rowIn[pad + src.cols - 1]);
+        // Four output pixels per step: four independent sums keep the adder busy.
+        const Pixel* weight = horizontal_.weight4.data();
+        const int* first = horizontal_.first.data();
+        int x = 0;
+        for (; x + 4 <= dst.cols; x += 4) {
+            const Pixel* w0 = weight + static_cast<std::size_t>(x) * hTaps;
+            const Pixel* w1 = w0 + hTaps;
+            const Pixel* w2 = w1 + hTaps;
+            const Pixel* w3 = w2 + hTaps;
+            const Pixel* p0 = rowIn + pad + first[x];
+            const Pixel* p1 = rowIn + pad + first[x + 1];
+            const Pixel* p2 = rowIn + pad + first[x + 2];
+            const Pixel* p3 = rowIn + pad + first[x + 3];
+            Pixel s0 = w0[0] * p0[0];
+            Pixel s1 = w1[0] * p1[0];
+            Pixel s2 = w2[0] * p2[0];
+            Pixel s3 = w3[0] * p3[0];
+            for (int k = 1; k < hTaps; ++k) {
+                s0 += w0[k] * p0[k];
+                s1 += w1[k] * p1[k];
+                s2 += w2[k] * p2[k];
+                s3 += w3[k] * p3[k];
+            }
+            out[x] = s0;
+            out[x + 1] = s1;
+            out[x + 2] = s2;
+            out[x + 3] = s3;
+        }
+        for (; x < dst.cols; ++x) {
+            const Pixel* w = weight + static_cast<std::size_t>(x) * hTaps;
+            const Pixel* p = rowIn + pad + first[x];
+            Pixel sum = w[0] * p[0];
+            for (int k = 1; k < hTaps; ++k) {
+                sum += w[k] * p[k];
             }
             out[x] = sum;
         }
         return out;
     };
 
+    using Ints = std::int32_t __attribute__((vector_size(16)));
     const Pixel half = {0.5f, 0.5f, 0.5f, 0.5f};
     const Pixel zero = {0.0f, 0.0f, 0.0f, 0.0f};
     const Pixel top = {255.0f, 255.0f, 255.0f, 255.0f};
     for (int y = 0; y < dst.rows; ++y) {
-        const int* index = vertical_.index.data() + static_cast<std::size_t>(y) * vTaps;
-        const float* weight = vertical_.weight.data() + static_cast<std::size_t>(y) * vTaps;
-        for (int x = 0; x < dst.cols; ++x) {
-            acc[x] = half;
-        }
+        const int first = vertical_.first[y];
+        const Pixel* weight = vertical_.weight4.data() + static_cast<std::size_t>(y) * vTaps;
         for (int k = 0; k < vTaps; ++k) {
-            const float w = weight[k];
-            if (w == 0.0f) {
-                continue;
-            }
-            const Pixel* in = resampledRow(index[k]);
-            for (int x = 0; x < dst.cols; ++x) {
-                acc[x] += w * in[x];
-            }
+            rows_[k] = resampledRow(std::clamp(first + k, 0, src.rows - 1));
         }
         std::uint8_t* out = dst.ptr<std::uint8_t>(y);
-        for (int x = 0; x < dst.cols; ++x) {
-            Pixel v = acc[x];
+        const auto store = [&](int x, Pixel v) {
             v = v < zero ? zero : v;
             v = v > top ? top : v;
-            const Bytes b = __builtin_convertvector(v, Bytes);  // truncating v + 0.5 rounds
-            std::memcpy(out + 4 * x, &b, 4);
+            const Ints i = __builtin_convertvector(v, Ints);  // truncating v + 0.5 rounds
+            for (int c = 0; c < 4; ++c) {
+                out[4 * x + c] = static_cast<std::uint8_t>(i[c]);
+            }
+        };
+        int x = 0;
+        for (; x + 4 <= dst.cols; x += 4) {
+            Pixel v0 = half;
+            Pixel v1 = half;
+            Pixel v2 = half;
+            Pixel v3 = half;
+            for (int k = 0; k < vTaps; ++k) {
+                const Pixel* row = rows_[k] + x;
+                v0 += weight[k] * row[0];
+                v1 += weight[k] * row[1];
+                v2 += weight[k] * row[2];
+                v3 += weight[k] * row[3];
+            }
+            store(x, v0);
+            store(x + 1, v1);
+            store(x + 2, v2);
+            store(x + 3, v3);
+        }
+        for (; x < dst.cols; ++x) {
+            Pixel v = half;
+            for (int k = 0; k < vTaps; ++k) {
+                v += weight[k] * rows_[k][x];
+            }
+            store(x, v);
         }
     }
 }

@@ -22,28 +22,29 @@ public:
     void resize(const cv::Mat& src, cv::Mat& dst);
 
 private:
-    // The taps of one axis: output position i reads source positions index[i·taps + k] with weight
-    // weight[i·taps + k] (weights of a position sum to 1; unused taps have weight 0).
-    struct Axis {
-        int srcLength = 0;
-        int dstLength = 0;
-        int taps = 0;
-        std::vector<int> index;
-        std::vector<float> weight;
-    };
-    static void prepare(Axis& axis, int srcLength, int dstLength);
-
-    Axis horizontal_;
-    Axis vertical_;
     // One pixel's four channels as one SIMD value (GCC/Clang vector extension): a tap is one multiply and
     // one add over the whole pixel.
     using Pixel = float __attribute__((vector_size(16)));
     using Bytes = std::uint8_t __attribute__((vector_size(4)));
 
-    std::vector<float> rowIn_;   // one source row as floats
-    std::vector<float> ring_;    // recent source rows resampled horizontally, dst.cols pixels each
+    // The taps of one axis: output position i reads source positions first[i] + k, k < taps (clamped to
+    // the source), with weight[i·taps + k]; a position's weights sum to 1.
+    struct Axis {
+        int srcLength = 0;
+        int dstLength = 0;
+        int taps = 0;
+        std::vector<int> first;
+        std::vector<float> weight;
+        std::vector<Pixel> weight4;  // the same weights repeated over the four channels
+    };
+    static void prepare(Axis& axis, int srcLength, int dstLength);
+
+    Axis horizontal_;
+    Axis vertical_;
+    std::vector<Pixel> rowIn_;   // one source row as floats, with edge pixels repeated `taps` times each side
+    std::vector<Pixel> ring_;    // recent source rows resampled horizontally, dst.cols pixels each
     std::vector<int> ringRow_;   // the source row held by each ring slot, -1 when empty
-    std::vector<float> rowOut_;  // one output row before rounding
+    std::vector<const Pixel*> rows_;  // the ring rows one output row reads, one per vertical tap
 };
 
 }  // namespace tarvelin::pipeline

@@ -82,11 +82,15 @@ bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std:
     if (!(width >= MIN_SIDE && height >= MIN_SIDE) || !std::isfinite(width) || !std::isfinite(height)) {
         return false;
     }
-    // A quad reaching far outside the frame shows only black there; sides longer than the frame's diagonal
-    // add no detail, so they are capped to keep the buffer bounded.
+    // Shrinking a lot: the warp samples the quad on a grid twice as fine as the output and area averaging
+    // halves it exactly, so each output pixel is the mean of 2×2 samples (as the core's own warp
+    // supersamples). Otherwise the rectangle keeps the quad's own size for the Lanczos step; a quad reaching
+    // far outside the frame shows only black there, so sides longer than the frame's diagonal are capped to
+    // keep the buffer bounded.
+    const bool shrinkALot = std::min(width, height) >= AREA_SHRINK * size;
     const double cap = std::ceil(std::hypot(w, h));
-    const int iw = static_cast<int>(std::lround(std::min(width, cap)));
-    const int ih = static_cast<int>(std::lround(std::min(height, cap)));
+    const int iw = shrinkALot ? 2 * size : static_cast<int>(std::lround(std::min(width, cap)));
+    const int ih = shrinkALot ? 2 * size : static_cast<int>(std::lround(std::min(height, cap)));
 
     // OpenCV places pixel centres at integer coordinates, so continuous coordinates shift by half a pixel.
     const std::array<cv::Point2d, 4> src{{{quad[0].x - 0.5, quad[0].y - 0.5},
@@ -107,7 +111,7 @@ bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std:
         return true;
     }
     out.create(size, size, CV_8UC4);
-    if (std::min(iw, ih) >= AREA_SHRINK * size) {
+    if (shrinkALot) {
         cv::resize(intermediate_, out, out.size(), 0.0, 0.0, cv::INTER_AREA);
     } else {
         scaler_->resize(intermediate_, out);

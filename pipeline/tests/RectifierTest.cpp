@@ -83,10 +83,10 @@ TEST(Rectifier, ResampledRegionsLandUpright) {
         int width;  // of the upright region, in frame pixels
         int height;
     } cases[] = {
-        {0, 700, 700},   // shrinks more than 2×: area averaging
+        {0, 700, 700},   // shrinks 1.5× or more: 2×2 supersampling
         {90, 700, 700},  //
         {0, 180, 180},   // enlarged: Lanczos
-        {0, 500, 500},   // shrunk 1.56×: widened Lanczos
+        {0, 420, 420},   // shrunk 1.3×: widened Lanczos
         {270, 180, 180},
         {180, 480, 400},  // not square
         {90, 260, 420},
