@@ -1,7 +1,10 @@
 #include "veldrin/core/analysis/IconMatcher.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
+#include "PatchSampler.h"
 #include "veldrin/core/analysis/Patch.h"
 
 namespace veldrin::core {
@@ -19,33 +22,90 @@ double maxScore(double a, double b) {
     return std::signbit(a) ? b : a;
 }
 
+// Patch::zncc of p against N template patches at once: each of the 3·N dot products is summed exactly as
+// zncc sums it (float products, double sums in cell order); doing them side by side only lets the
+// independent sums overlap.
+template <std::size_t N>
+void znccBatch(const Patch& p, const Patch* const* templates, double* out) {
+    std::array<std::array<double, 3>, N> dots{};
+    const auto& a = p.channels();
+    std::array<const std::array<Patch::Channel, 3>*, N> b{};
+    for (std::size_t t = 0; t < N; ++t) {
+        b[t] = &templates[t]->channels();
+    }
+    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
+#pragma GCC unroll 4
+        for (std::size_t t = 0; t < N; ++t) {
+#pragma GCC unroll 3
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float product = a[c][i] * (*b[t])[c][i];
+                dots[t][c] += static_cast<double>(product);
+            }
+        }
+    }
+    for (std::size_t t = 0; t < N; ++t) {
+        out[t] = (0.0 + dots[t][0] + dots[t][1] + dots[t][2]) / 3;
+    }
+}
+
+// Calls visit(value) with p.zncc(t) for every template patch t, in template order.
+template <class Visit>
+void forEachZncc(const Patch& p, const std::vector<Patch>& templates, Visit visit) {
+    constexpr std::size_t BATCH = 3;
+    std::array<const Patch*, BATCH> batch{};
+    std::array<double, BATCH> values{};
+    for (std::size_t start = 0; start < templates.size(); start += BATCH) {
+        const std::size_t n = std::min(BATCH, templates.size() - start);
+        for (std::size_t t = 0; t < n; ++t) {
+            batch[t] = &templates[start + t];
+        }
+        switch (n) {
+            case 3:
+                znccBatch<3>(p, batch.data(), values.data());
+                break;
+            case 2:
+                znccBatch<2>(p, batch.data(), values.data());
+                break;
+            default:
+                znccBatch<1>(p, batch.data(), values.data());
+                break;
+        }
+        for (std::size_t t = 0; t < n; ++t) {
+            visit(values[t]);
+        }
+    }
+}
+
 }  // namespace
 
 double IconMatcher::score(const RgbImage& minimap, const EnemyIcon& icon,
                           const ChampionTemplate& championTemplate) const {
     const double a = icon.radius * FACE_FRACTION;
-    const Patch face = Patch::extract(minimap, icon.x, icon.y, a);
+    // One grid cell (a/12 pixels: the patch spans 2a over 24 cells), for the refinement below.
+    const double step = a / 12;
+    // Centre first, then the three columns (rows) of the refinement, dx (dy) = -1, 0, 1.
+    const std::array<double, 4> xs{icon.x, icon.x + step * -1, icon.x + step * 0, icon.x + step * 1};
+    const std::array<double, 4> ys{icon.y, icon.y + step * -1, icon.y + step * 0, icon.y + step * 1};
+    PatchSampler sampler(minimap, a, xs, ys);
+
     double best = -1.0;
-    for (const Patch& t : championTemplate.patches) {
-        best = maxScore(best, face.zncc(t));
-    }
+    const Patch& face = sampler.extract(0, 0);
+    forEachZncc(face, championTemplate.patches, [&best](double value) { best = maxScore(best, value); });
     if (best < REFINE_MIN_SCORE) {
         return best;
     }
-    // One grid cell (a/12 pixels: the patch spans 2a over 24 cells) in each of the eight directions.
-    const double step = a / 12;
     for (std::int32_t dy = -1; dy <= 1; ++dy) {
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) {
                 continue;
             }
-            const Patch shifted = Patch::extract(minimap, icon.x + step * dx, icon.y + step * dy, a);
-            for (const Patch& t : championTemplate.patches) {
-                const double value = shifted.zncc(t);
+            const Patch& shifted =
+                sampler.extract(static_cast<std::size_t>(dx + 2), static_cast<std::size_t>(dy + 2));
+            forEachZncc(shifted, championTemplate.patches, [&best](double value) {
                 if (value > best) {
                     best = value;
                 }
-            }
+            });
         }
     }
     return best;

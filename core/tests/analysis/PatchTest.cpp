@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "analysis/PatchSampler.h"
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/Patch.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -23,11 +25,12 @@ RgbImage texture(std::int32_t width, std::int32_t height, std::uint32_t seed = 1
                                     (static_cast<std::uint32_t>(y) * 19349663u) ^ (seed * 83492791u);
             const std::int32_t noise = static_cast<std::int32_t>(h % 31) - 15;
             const double s = seed;
-            image.set(x, y,
-                      RgbImage::rgb(
-                          static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.21 + y * 0.13 + s)) + noise,
-                          static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.07 - y * 0.19 + 2 * s)) - noise,
-                          static_cast<std::int32_t>(120 + 90 * std::sin((x + y) * 0.11 + 3 * s)) + noise / 2));
+            image.set(
+                x, y,
+                RgbImage::rgb(
+                    static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.21 + y * 0.13 + s)) + noise,
+                    static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.07 - y * 0.19 + 2 * s)) - noise,
+                    static_cast<std::int32_t>(120 + 90 * std::sin((x + y) * 0.11 + 3 * s)) + noise / 2));
         }
     }
     return image;
@@ -38,7 +41,8 @@ RgbImage negative(const RgbImage& image) {
     for (std::int32_t y = 0; y < image.height(); ++y) {
         for (std::int32_t x = 0; x < image.width(); ++x) {
             const std::int32_t c = image.get(x, y);
-            out.set(x, y, RgbImage::rgb(255 - RgbImage::red(c), 255 - RgbImage::green(c), 255 - RgbImage::blue(c)));
+            out.set(x, y,
+                    RgbImage::rgb(255 - RgbImage::red(c), 255 - RgbImage::green(c), 255 - RgbImage::blue(c)));
         }
     }
     return out;
@@ -126,16 +130,13 @@ TEST(Patch, SubSamplesFollowTheCellSideWithinTwoToSix) {
         double radius;
         std::int32_t f;
     } cases[] = {
-        {12, 2},    // cell 1 -> ceil 1 -> raised to 2
-        {0, 2},     // cell 0
-        {-5, 2},    // negative radius
-        {nan, 2},   // NaN -> 0 -> 2
-        {24, 2},    // cell 2
-        {24.1, 3},  // cell just above 2 -> ceil 3
-        {36, 3},
-        {48.5, 5},
-        {72, 6},
-        {120, 6},   // cell 10 limited to 6
+        {12, 2},                                   // cell 1 -> ceil 1 -> raised to 2
+        {0, 2},                                    // cell 0
+        {-5, 2},                                   // negative radius
+        {nan, 2},                                  // NaN -> 0 -> 2
+        {24, 2},                                   // cell 2
+        {24.1, 3},                                 // cell just above 2 -> ceil 3
+        {36, 3},    {48.5, 5}, {72, 6}, {120, 6},  // cell 10 limited to 6
         {1e300, 6},
     };
     for (const auto& c : cases) {
@@ -148,18 +149,49 @@ TEST(Patch, ExtractionMatchesPlainBilinearSamplingBitForBit) {
     const struct {
         double cx, cy, radius;
     } cases[] = {
-        {48.5, 41.5, 10.0},     // interior, f = 2
-        {40.25, 37.7, 12.0},    // sub-pixel centre
-        {50.0, 40.0, 36.0},     // f = 3
-        {48.0, 41.0, 47.9},     // f = 4, mostly inside
-        {3.2, 4.9, 9.0},        // across the top-left corner: blends towards black
-        {95.1, 80.6, 14.0},     // across the bottom-right corner
-        {48.5, 41.5, 120.0},    // f = 6, far past every border
-        {-30.0, 20.0, 8.0},     // wholly outside: all black
+        {48.5, 41.5, 10.0},   // interior, f = 2
+        {40.25, 37.7, 12.0},  // sub-pixel centre
+        {50.0, 40.0, 36.0},   // f = 3
+        {48.0, 41.0, 47.9},   // f = 4, mostly inside
+        {3.2, 4.9, 9.0},      // across the top-left corner: blends towards black
+        {95.1, 80.6, 14.0},   // across the bottom-right corner
+        {48.5, 41.5, 120.0},  // f = 6, far past every border
+        {-30.0, 20.0, 8.0},   // wholly outside: all black
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "at (" << c.cx << ", " << c.cy << ") radius " << c.radius);
-        expectChannelsEqual(Patch::extract(image, c.cx, c.cy, c.radius), plainChannels(image, c.cx, c.cy, c.radius));
+        expectChannelsEqual(Patch::extract(image, c.cx, c.cy, c.radius),
+                            plainChannels(image, c.cx, c.cy, c.radius));
+    }
+}
+
+// The matcher's sampler extracts a centre and its neighbours one cell away, reusing cells whose sample
+// positions coincide; every patch must still be exactly the plain one, wherever the reuse applies or not.
+TEST(Patch, SharedSamplerGivesThePlainPatchAtEveryCentre) {
+    const RgbImage image = texture(90, 70);
+    const struct {
+        double cx, cy, radius;
+    } cases[] = {
+        {45.5, 35.5, 11.7},   // a minimap face: f = 2
+        {40.25, 33.1, 9.36},  // sub-pixel centre
+        {2.5, 68.5, 10.0},    // across the border
+        {45.0, 35.0, 30.0},   // f = 3, wide plane
+        {45.0, 35.0, 80.0},   // too large for the plane: direct sampling
+    };
+    for (const auto& c : cases) {
+        const double step = c.radius / 12;
+        const std::array<double, 4> xs{c.cx, c.cx + step * -1, c.cx + step * 0, c.cx + step * 1};
+        const std::array<double, 4> ys{c.cy, c.cy + step * -1, c.cy + step * 0, c.cy + step * 1};
+        PatchSampler sampler(image, c.radius, xs, ys);
+        // Centre first (before the neighbours are prepared), then every combination, some twice.
+        for (const auto& [xi, yi] :
+             {std::pair{0, 0}, std::pair{3, 1}, std::pair{1, 3}, std::pair{2, 2}, std::pair{0, 3},
+              std::pair{3, 3}, std::pair{1, 1}, std::pair{0, 0}, std::pair{3, 1}}) {
+            SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", centre " << xi << "," << yi);
+            const Patch patch = sampler.extract(static_cast<std::size_t>(xi), static_cast<std::size_t>(yi));
+            expectChannelsEqual(patch, plainChannels(image, xs[static_cast<std::size_t>(xi)],
+                                                     ys[static_cast<std::size_t>(yi)], c.radius));
+        }
     }
 }
 

@@ -22,6 +22,8 @@ public:
     // Cells per side of the grid, and cells inside the inscribed circle.
     static constexpr std::int32_t GRID = 24;
     static constexpr std::int32_t CELLS = 448;
+    // Most sub-samples per cell side (large patches average 6×6 samples per cell, not more).
+    static constexpr std::int32_t MAX_SUB_SAMPLES = 6;
 
     using Channel = std::array<float, CELLS>;
 
@@ -49,6 +51,8 @@ public:
     static std::int32_t subSamples(double radius);
 
 private:
+    friend class PatchSampler;  // extracts several patches of one image with shared work
+
     std::array<Channel, 3> channels_{};
 };
 
