@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -40,10 +41,28 @@ cv::Scalar rampColour(double fraction) {
     return {static_cast<double>(c[0]), static_cast<double>(c[1]), static_cast<double>(c[2])};
 }
 
+// Seconds with one decimal, written the Spanish way ("12,4 s").
 std::string seconds(std::int64_t tMs) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1fs", static_cast<double>(tMs) / 1000.0);
-    return text;
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(tMs) / 1000.0);
+    std::string result = text;
+    std::replace(result.begin(), result.end(), '.', ',');
+    return result;
+}
+
+// Short Spanish name of an alert kind for the picture. OpenCV's built-in fonts draw ASCII only, so the
+// words are chosen to need no accents.
+std::string kindLabel(const std::string& kind) {
+    static const std::pair<const char*, const char*> LABELS[] = {
+        {"APPEARED", "Aparece"}, {"ZONE_CHANGE", "Cambia de zona"}, {"DANGER", "Peligro"},
+        {"GANK", "Gank"},        {"INVADE", "Invade"},              {"MISSING", "Desaparece"},
+    };
+    for (const auto& [name, text] : LABELS) {
+        if (kind == name) {
+            return text;
+        }
+    }
+    return kind;
 }
 
 void label(cv::Mat& picture, const std::string& text, cv::Point at, const cv::Scalar& colour) {
@@ -106,7 +125,7 @@ bool TrackPicture::write(const std::filesystem::path& file, std::span<const std:
         const cv::Scalar colour = levelColour(m.level);
         cv::circle(picture, at, 14, OUTLINE, 4, cv::LINE_AA);
         cv::circle(picture, at, 14, colour, 2, cv::LINE_AA);
-        label(picture, m.kind + " " + seconds(m.tMs), at + cv::Point(17, -8), colour);
+        label(picture, kindLabel(m.kind) + " " + seconds(m.tMs), at + cv::Point(17, -8), colour);
     }
     // Legend: the time ramp with the first and last sighting times.
     const int barLeft = 16;

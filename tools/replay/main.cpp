@@ -2,11 +2,16 @@
 #include <exception>
 #include <iostream>
 
+#include <opencv2/core/utils/logger.hpp>
+
 #include "Replay.h"
 #include "ReplayOptions.h"
 
 int main(int argc, char** argv) {
     using tarvelin::replay::UsageError;
+    // Unreadable files are reported in Spanish by the command itself; OpenCV's own English warnings about
+    // them would only repeat that.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     try {
         const tarvelin::replay::ReplayOptions options = tarvelin::replay::parseOptions(argc, argv);
         if (options.help) {
