@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/RedTable.h"
 #include "veldrin/core/analysis/SideEstimator.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -116,6 +117,39 @@ TEST(SideEstimator, StrictRedBand) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SideEstimator::isRed(RgbImage::rgb(c.r, c.g, c.b)), c.red) << c.r << "," << c.g << "," << c.b;
+    }
+}
+
+TEST(SideEstimator, ColourTableOfTheStrictThresholdsAnswersAsIsRed) {
+    // add() reads the precomputed table; every colour must get isRed's answer.
+    const RedTable table(SideEstimator::strictRedColours());
+    std::int32_t mismatches = 0;
+    for (std::int32_t rgb = 0; rgb < (1 << 24); ++rgb) {
+        const std::int32_t argb = rgb | static_cast<std::int32_t>(0xFF000000u);
+        mismatches += table.isRed(argb) != SideEstimator::isRed(argb) ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(SideEstimator, BandEdgeIsTheFirstDifferenceWhoseQuotientPassesAQuarter) {
+    // For each side n, the first even x − y with (x − y)/n > 0.25 in double: 40 red pixels on that diagonal
+    // count (a verdict), 40 on the even diagonal before it do not. Mirrored for the bottom-left triangle.
+    for (const std::int32_t n : {128, 130, 322, 326}) {
+        std::int32_t first = 0;
+        while (!(static_cast<double>(first) / n > 0.25)) {
+            first += 2;
+        }
+        const auto diagonal = [n](std::int32_t diff, bool topRight) {
+            RgbImage image(n, n, std::vector<std::int32_t>(static_cast<std::size_t>(n) * n, GRASS));
+            for (std::int32_t k = 0; k < 40; ++k) {
+                topRight ? image.set(2 * k + diff, 2 * k, RED) : image.set(2 * k, 2 * k + diff, RED);
+            }
+            return std::vector<RgbImage>(3, image);
+        };
+        EXPECT_EQ(afterFrames(diagonal(first, true)), Side::BLUE) << n;
+        EXPECT_EQ(afterFrames(diagonal(first - 2, true)), std::nullopt) << n;
+        EXPECT_EQ(afterFrames(diagonal(first, false)), Side::RED) << n;
+        EXPECT_EQ(afterFrames(diagonal(first - 2, false)), std::nullopt) << n;
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "veldrin/core/alerts/MapEnums.h"
+#include "veldrin/core/analysis/RingDetectorConfig.h"
 #include "veldrin/core/image/RgbImage.h"
 
 namespace veldrin::core {
+
+class RedTable;
 
 // Guesses the player's side from where strongly red pixels (enemy icon rings) gather on the minimap: red
 // concentrated in the top-right triangle means the enemy holds the red base, so the player is BLUE; red in
@@ -18,7 +22,8 @@ namespace veldrin::core {
 // thread than add(). add() allocates nothing.
 class SideEstimator {
 public:
-    SideEstimator() = default;
+    SideEstimator();
+    ~SideEstimator();
     SideEstimator(const SideEstimator&) = delete;
     SideEstimator& operator=(const SideEstimator&) = delete;
 
@@ -37,7 +42,13 @@ public:
     // Strict red: value ≥ 0.4, saturation ≥ 0.5, not grey, hue within 345°..15° (32-bit float HSV).
     static bool isRed(std::int32_t argb);
 
+    // isRed's thresholds as ring detector colours (hue 345°..15°, saturation 0.5, value 0.4; radii and
+    // acceptance at their defaults): add() tests pixels with the shared colour table of this config, which
+    // answers exactly as isRed for every colour.
+    static RingDetectorConfig strictRedColours();
+
 private:
+    std::shared_ptr<const RedTable> table_;  // strictRedColours(), never null
     mutable std::mutex mutex_;
     double redTopRight_ = 0.0;
     double redBottomLeft_ = 0.0;
