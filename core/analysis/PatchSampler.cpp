@@ -52,6 +52,9 @@ struct PatchSampler::Scratch {
     std::vector<Pixel> plane;
     std::vector<std::array<float, 3>> cells = std::vector<std::array<float, 3>>(MAX_IDS * MAX_IDS);
     std::vector<std::uint32_t> stamps = std::vector<std::uint32_t>(MAX_IDS * MAX_IDS, 0);
+    // Per mask cell of the patch being extracted: its cache slot; and the mask cells still to compute.
+    std::array<std::uint16_t, Patch::CELLS> slots{};
+    std::array<std::uint16_t, Patch::CELLS> missing{};
     Patch patch;
     std::uint32_t generation = 0;
     bool busy = false;
@@ -214,9 +217,11 @@ void PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const
     const std::int64_t origin = planeY_ * stride + planeX_;
     Pair sumRedGreen{0.0, 0.0};
     Pair sumBlue{0.0, 0.0};
+#pragma GCC unroll 6
     for (std::int32_t j = 0; j < F; ++j) {
         const AxisSample y = ys[j];
         const std::int64_t row = y.index * stride - origin;
+#pragma GCC unroll 6
         for (std::int32_t k = 0; k < F; ++k) {
             const AxisSample x = xs[k];
             const Pixel* p = plane + (row + x.index);
@@ -244,28 +249,20 @@ void PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const
     out[2] = static_cast<float>(meanBlue[0]);
 }
 
-void PatchSampler::computeCell(const AxisSample* xs, const AxisSample* ys, float out[3]) const {
-    if (plane_) {
-        const Pixel* plane = scratch_->plane.data();
-        switch (f_) {
-            case 2:
-                cellFromPlane<2>(plane, xs, ys, out);
-                return;
-            case 3:
-                cellFromPlane<3>(plane, xs, ys, out);
-                return;
-            case 4:
-                cellFromPlane<4>(plane, xs, ys, out);
-                return;
-            case 5:
-                cellFromPlane<5>(plane, xs, ys, out);
-                return;
-            default:
-                cellFromPlane<6>(plane, xs, ys, out);
-                return;
-        }
+template <std::int32_t F>
+void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count) {
+    const Pixel* plane = scratch_->plane.data();
+    const MaskCells& mask = maskCells();
+    const AxisSample* xs = x_.samples[xi].data();
+    const AxisSample* ys = y_.samples[yi].data();
+    for (std::size_t m = 0; m < count; ++m) {
+        const std::size_t i = scratch_->missing[m];
+        cellFromPlane<F>(plane, xs + std::size_t{mask.columns[i]} * F, ys + std::size_t{mask.rows[i]} * F,
+                         scratch_->cells[scratch_->slots[i]].data());
     }
+}
 
+void PatchSampler::computeCell(const AxisSample* xs, const AxisSample* ys, float out[3]) const {
     // Directly from the image, with RgbImage::sampleBilinear's arithmetic (black outside the image).
     const std::int32_t width = image_.width();
     const std::int32_t height = image_.height();
@@ -318,46 +315,77 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
         }
         buildPlane();
     }
-    const std::size_t f = static_cast<std::size_t>(f_);
     const MaskCells& mask = maskCells();
     const std::array<std::uint8_t, Patch::GRID>& rowIds = y_.ids[yi];
     const std::array<std::uint8_t, Patch::GRID>& columnIds = x_.ids[xi];
-    std::array<float, 3>* cells = scratch_->cells.data();
     std::uint32_t* stamps = scratch_->stamps.data();
-    std::array<Patch::Channel, 3>& channels = scratch_->patch.channels_;
+    std::uint16_t* slots = scratch_->slots.data();
+    std::uint16_t* missing = scratch_->missing.data();
+    // The patch's cache slots (distinct: the columns, and the rows, of one centre all differ), and the cells
+    // not computed yet, collected without a branch per cell.
+    std::size_t count = 0;
     for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-        const std::size_t column = mask.columns[i];
-        const std::size_t row = mask.rows[i];
-        const std::size_t slot = std::size_t{rowIds[row]} * MAX_IDS + columnIds[column];
-        if (stamps[slot] != generation_) {
-            computeCell(&x_.samples[xi][column * f], &y_.samples[yi][row * f], cells[slot].data());
-            stamps[slot] = generation_;
-        }
-        channels[0][i] = cells[slot][0];
-        channels[1][i] = cells[slot][1];
-        channels[2][i] = cells[slot][2];
+        const std::size_t slot = std::size_t{rowIds[mask.rows[i]]} * MAX_IDS + columnIds[mask.columns[i]];
+        slots[i] = static_cast<std::uint16_t>(slot);
+        missing[count] = static_cast<std::uint16_t>(i);
+        count += stamps[slot] != generation_ ? 1 : 0;
+        stamps[slot] = generation_;
     }
-    normalise(channels);
-    return scratch_->patch;
-}
+    if (plane_) {
+        switch (f_) {
+            case 2:
+                cellsFromPlane<2>(xi, yi, count);
+                break;
+            case 3:
+                cellsFromPlane<3>(xi, yi, count);
+                break;
+            case 4:
+                cellsFromPlane<4>(xi, yi, count);
+                break;
+            case 5:
+                cellsFromPlane<5>(xi, yi, count);
+                break;
+            default:
+                cellsFromPlane<6>(xi, yi, count);
+                break;
+        }
+    } else {
+        const std::size_t f = static_cast<std::size_t>(f_);
+        for (std::size_t m = 0; m < count; ++m) {
+            const std::size_t i = missing[m];
+            computeCell(&x_.samples[xi][mask.columns[i] * f], &y_.samples[yi][mask.rows[i] * f],
+                        scratch_->cells[slots[i]].data());
+        }
+    }
 
-void PatchSampler::normalise(std::array<Patch::Channel, 3>& channels) {
-    // Means and lengths are summed in double, in cell order, over the float cell values; the three channels
-    // are walked together only so that their sums proceed side by side.
-    Patch::Channel& red = channels[0];
-    Patch::Channel& green = channels[1];
-    Patch::Channel& blue = channels[2];
+    // The cells in mask order, with each channel's sum (in double, in cell order) for its mean.
+    const std::array<float, 3>* cells = scratch_->cells.data();
+    std::array<Patch::Channel, 3>& channels = scratch_->patch.channels_;
     double sumRed = 0.0;
     double sumGreen = 0.0;
     double sumBlue = 0.0;
     for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-        sumRed += static_cast<double>(red[i]);
-        sumGreen += static_cast<double>(green[i]);
-        sumBlue += static_cast<double>(blue[i]);
+        const std::array<float, 3>& cell = cells[slots[i]];
+        channels[0][i] = cell[0];
+        channels[1][i] = cell[1];
+        channels[2][i] = cell[2];
+        sumRed += static_cast<double>(cell[0]);
+        sumGreen += static_cast<double>(cell[1]);
+        sumBlue += static_cast<double>(cell[2]);
     }
-    const double meanRed = sumRed / Patch::CELLS;
-    const double meanGreen = sumGreen / Patch::CELLS;
-    const double meanBlue = sumBlue / Patch::CELLS;
+    normalise(channels, {sumRed, sumGreen, sumBlue});
+    return scratch_->patch;
+}
+
+void PatchSampler::normalise(std::array<Patch::Channel, 3>& channels, const std::array<double, 3>& sums) {
+    // Lengths are summed in double, in cell order, over the centred values; the three channels are walked
+    // together only so that their sums proceed side by side.
+    Patch::Channel& red = channels[0];
+    Patch::Channel& green = channels[1];
+    Patch::Channel& blue = channels[2];
+    const double meanRed = sums[0] / Patch::CELLS;
+    const double meanGreen = sums[1] / Patch::CELLS;
+    const double meanBlue = sums[2] / Patch::CELLS;
     double squaresRed = 0.0;
     double squaresGreen = 0.0;
     double squaresBlue = 0.0;

@@ -37,8 +37,9 @@ public:
     // sampler's end (the patch lives in the sampler's working memory).
     const Patch& extract(std::size_t xi, std::size_t yi);
 
-    // Centres each channel to mean 0 and scales it to length 1 (all zeros when its length is below 1e-6).
-    static void normalise(std::array<Patch::Channel, 3>& channels);
+    // Centres each channel to mean 0 and scales it to length 1 (all zeros when its length is below 1e-6),
+    // given each channel's sum in double in cell order (the mean's numerator).
+    static void normalise(std::array<Patch::Channel, 3>& channels, const std::array<double, 3>& sums);
 
     struct Pixel;
     struct Scratch;
@@ -70,6 +71,9 @@ private:
     void computeCell(const AxisSample* xs, const AxisSample* ys, float out[3]) const;
     template <std::int32_t F>
     void cellFromPlane(const Pixel* plane, const AxisSample* xs, const AxisSample* ys, float out[3]) const;
+    // The scratch's missing cells of patch (xi, yi), the first `count`, from the plane.
+    template <std::int32_t F>
+    void cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count);
 
     const RgbImage& image_;
     double radius_;
