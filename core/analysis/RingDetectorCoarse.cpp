@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "analysis/RingDetectorPasses.h"
@@ -10,8 +11,8 @@
 // The coarse pass and the peak picking.
 //
 // The ring probe is evaluated for 64 centres of a row at once: each probe sample of an angle is one shifted
-// 64-bit read of the mask's bit planes, the reads of an angle are OR-ed into its hit bits, and the hit bits of
-// the 32 angles are summed by bit-sliced counters. This yields every centre's hit count exactly; the early
+// 64-bit read of the mask's bit planes, the reads of an angle are OR-ed into its hit bits, and the hit bits
+// of the 32 angles are summed by bit-sliced counters. This yields every centre's hit count exactly; the early
 // exit of a single walk (misses > limit gives coverage 0) depends only on the final miss count, so it is
 // applied afterwards. The box-sum prefilter is then checked for the few centres whose count can matter.
 namespace veldrin::core::ring_passes {
@@ -21,6 +22,8 @@ namespace {
 constexpr std::int32_t COARSE_ANGLES = 32;
 // Bits of a hit counter: counts go up to 32.
 constexpr std::size_t COUNTER_BITS = 6;
+// The low bit of each byte of a word.
+constexpr std::uint64_t LANE_BYTES = 0x0101010101010101u;
 
 // Carry-save adder: a + b + c = 2·high + low, lane by lane.
 void carrySave(std::uint64_t& high, std::uint64_t& low, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
@@ -90,11 +93,12 @@ std::int32_t laneCount(const std::uint64_t* count, std::int32_t lane) {
 
 }  // namespace
 
-bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws) {
+bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scale,
+                RingDetectorWorkspace& ws) {
     const std::int32_t n = ws.side();
     const double c = config.minCoverage;
-    // A coarse centre can become a peak only with coverage >= c - 0.1; below that it can neither be a peak nor
-    // beat one, so its value may as well stay 0.
+    // A coarse centre can become a peak only with coverage >= c - 0.1; below that it can neither be a peak
+    // nor beat one, so its value may as well stay 0.
     const double peakThreshold = c + (-0.1);
     std::int32_t needHits = 1;
     while (needHits <= COARSE_ANGLES && !(needHits / static_cast<double>(COARSE_ANGLES) >= peakThreshold)) {
@@ -117,7 +121,8 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
     const auto clamp = [n](std::int64_t v) { return std::clamp<std::int64_t>(v, 0, n); };
     for (std::int64_t r = radii.first; r <= radii.last; r += 2) {
         const CoarseProbe& probe = ws.coarseProbe(COARSE_ANGLES, static_cast<std::int32_t>(r), scale);
-        // Half-sizes of the box inside the ring (the square inscribed in the inner band) and of the box around it.
+        // Half-sizes of the box inside the ring (the square inscribed in the inner band) and of the box
+        // around it.
         const std::int64_t a = truncToInt((static_cast<double>(r) - 2.5 * scale) / std::sqrt(2.0));
         const std::int64_t o = r + m + 1;
         // Three quarters of a one-pixel circle at the wanted coverage must be red between the two boxes.
@@ -129,7 +134,8 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
             if (boxCount(integral, rowStride, top, bottom, 0, n) < threshold) {
                 continue;
             }
-            const auto* row = reinterpret_cast<const unsigned char*>(ws.planeRow(static_cast<std::int32_t>(y)));
+            const auto* row =
+                reinterpret_cast<const unsigned char*>(ws.planeRow(static_cast<std::int32_t>(y)));
             const std::int64_t innerTop = clamp(y - a);
             const std::int64_t innerBottom = clamp(y + a + 1);
             std::uint8_t* best = ws.coarse.data() + (y / 2) * cells;
@@ -153,7 +159,8 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
                     hits[k] = hit;
                 }
                 const std::array<std::uint64_t, COUNTER_BITS> count = sum32(hits);
-                std::uint64_t candidates = atLeast(count.data(), keepHits) & ((std::uint64_t{1} << lanes) - 1);
+                std::uint64_t candidates =
+                    atLeast(count.data(), keepHits) & ((std::uint64_t{1} << lanes) - 1);
                 while (candidates != 0) {
                     const std::int32_t lane = std::countr_zero(candidates);
                     candidates &= candidates - 1;
@@ -183,30 +190,39 @@ void pickPeaks(std::int32_t needHits, RingDetectorWorkspace& ws) {
     // value, or an equal one earlier in raster order).
     const std::int64_t cells = (ws.side() + 1) / 2;
     ws.peaks.clear();
+    // Most cells hold 0, so a row is read 8 cells at a time: counts are at most 32 and needHits is 1..32, so
+    // adding 128 − needHits to every byte sets its top bit exactly where the count reaches needHits, with no
+    // carry into the next byte.
+    const std::uint64_t reach = LANE_BYTES * static_cast<std::uint64_t>(128 - needHits);
     for (std::int64_t cy = 0; cy < cells; ++cy) {
-        for (std::int64_t cx = 0; cx < cells; ++cx) {
-            const std::uint8_t v = ws.coarse[cy * cells + cx];
-            if (v < needHits) {
-                continue;
-            }
-            bool peak = true;
-            for (std::int64_t j = -2; j <= 2 && peak; ++j) {
-                const std::int64_t yy = cy + j;
-                if (yy < 0 || yy >= cells) {
-                    continue;
-                }
-                for (std::int64_t i = -2; i <= 2 && peak; ++i) {
-                    const std::int64_t xx = cx + i;
-                    if ((i == 0 && j == 0) || xx < 0 || xx >= cells) {
+        const std::uint8_t* row = ws.coarse.data() + cy * cells;
+        for (std::int64_t first = 0; first < cells; first += 8) {
+            std::array<unsigned char, 8> bytes{};
+            std::memcpy(bytes.data(), row + first,
+                        static_cast<std::size_t>(std::min<std::int64_t>(8, cells - first)));
+            std::uint64_t candidates = (loadLittleEndian(bytes.data()) + reach) & (LANE_BYTES << 7);
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const std::int64_t cx = first + std::countr_zero(candidates) / 8;
+                const std::uint8_t v = row[cx];
+                bool peak = true;
+                for (std::int64_t j = -2; j <= 2 && peak; ++j) {
+                    const std::int64_t yy = cy + j;
+                    if (yy < 0 || yy >= cells) {
                         continue;
                     }
-                    const std::uint8_t w = ws.coarse[yy * cells + xx];
-                    peak = !(w > v || (w == v && (j < 0 || (j == 0 && i < 0))));
+                    for (std::int64_t i = -2; i <= 2 && peak; ++i) {
+                        const std::int64_t xx = cx + i;
+                        if ((i == 0 && j == 0) || xx < 0 || xx >= cells) {
+                            continue;
+                        }
+                        const std::uint8_t w = ws.coarse[yy * cells + xx];
+                        peak = !(w > v || (w == v && (j < 0 || (j == 0 && i < 0))));
+                    }
                 }
-            }
-            if (peak) {
-                ws.peaks.push_back(static_cast<std::int32_t>(2 * cx));
-                ws.peaks.push_back(static_cast<std::int32_t>(2 * cy));
+                if (peak) {
+                    ws.peaks.push_back(static_cast<std::int32_t>(2 * cx));
+                    ws.peaks.push_back(static_cast<std::int32_t>(2 * cy));
+                }
             }
         }
     }
