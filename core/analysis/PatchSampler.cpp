@@ -1,8 +1,10 @@
 #include "PatchSampler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -67,6 +69,74 @@ PatchSampler::Scratch& threadScratch() {
     return scratch;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELDRIN_WIDE_CELLS 1
+
+// A pixel {red, green, blue, unused} in one 256-bit vector (the Pixel's two halves, loaded together).
+using Quad = double __attribute__((vector_size(32)));
+
+// The cells `missing[0..count)` of one patch from the plane, as PatchSampler::cellFromPlane computes them,
+// on processors with 256-bit vectors: the four lanes perform each pixel's blend with the same scalar
+// operations in the same order as the two 128-bit halves do, so the cells are bit-identical; a sample then
+// takes four vector products instead of eight. No fused multiply-add is enabled here.
+template <std::int32_t F>
+__attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane, std::int64_t stride,
+                                               std::int64_t origin, const PatchSampler::AxisSample* xs,
+                                               const PatchSampler::AxisSample* ys,
+                                               const std::uint16_t* missing, const std::uint16_t* slots,
+                                               std::size_t count, std::array<float, 3>* cells) {
+    const MaskCells& mask = maskCells();
+    for (std::size_t m = 0; m < count; ++m) {
+        const std::size_t i = missing[m];
+        const PatchSampler::AxisSample* cellXs = xs + std::size_t{mask.columns[i]} * F;
+        const PatchSampler::AxisSample* cellYs = ys + std::size_t{mask.rows[i]} * F;
+        Quad sum{0.0, 0.0, 0.0, 0.0};
+#pragma GCC unroll 6
+        for (std::int32_t j = 0; j < F; ++j) {
+            const PatchSampler::AxisSample y = cellYs[j];
+            const std::int64_t row = y.index * stride - origin;
+#pragma GCC unroll 6
+            for (std::int32_t k = 0; k < F; ++k) {
+                const PatchSampler::AxisSample x = cellXs[k];
+                const PatchSampler::Pixel* p = plane + (row + x.index);
+                const double w00 = x.oneMinusT * y.oneMinusT;
+                const double w10 = x.t * y.oneMinusT;
+                const double w01 = x.oneMinusT * y.t;
+                const double w11 = x.t * y.t;
+                Quad p00;
+                Quad p10;
+                Quad p01;
+                Quad p11;
+                std::memcpy(&p00, p, sizeof p00);
+                std::memcpy(&p10, p + 1, sizeof p10);
+                std::memcpy(&p01, p + stride, sizeof p01);
+                std::memcpy(&p11, p + stride + 1, sizeof p11);
+                sum += w00 * p00 + w10 * p10 + w01 * p01 + w11 * p11;
+            }
+        }
+        constexpr double SAMPLES = F * F;
+        constexpr bool EXACT_INVERSE = F == 2 || F == 4;
+        const Quad mean = EXACT_INVERSE ? sum * (1.0 / SAMPLES) : sum / SAMPLES;
+        std::array<float, 3>& out = cells[slots[i]];
+        out[0] = static_cast<float>(mean[0]);
+        out[1] = static_cast<float>(mean[1]);
+        out[2] = static_cast<float>(mean[2]);
+    }
+}
+
+#endif
+
+std::atomic<bool> wideVectorsAllowed{true};
+
+bool hasWideVectors() {
+#ifdef VELDRIN_WIDE_CELLS
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide && wideVectorsAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 PatchSampler::PatchSampler(const RgbImage& image, double radius, std::span<const double> xs,
@@ -98,6 +168,10 @@ PatchSampler::PatchSampler(const RgbImage& image, double radius, std::span<const
     prepare(x_, 0);
     prepare(y_, 0);
     buildPlane();
+}
+
+void PatchSampler::allowWideVectors(bool allowed) {
+    wideVectorsAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 PatchSampler::~PatchSampler() {
@@ -255,6 +329,13 @@ void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t co
     const MaskCells& mask = maskCells();
     const AxisSample* xs = x_.samples[xi].data();
     const AxisSample* ys = y_.samples[yi].data();
+#ifdef VELDRIN_WIDE_CELLS
+    if (hasWideVectors()) {
+        wideCells<F>(plane, planeWidth_, planeY_ * planeWidth_ + planeX_, xs, ys, scratch_->missing.data(),
+                     scratch_->slots.data(), count, scratch_->cells.data());
+        return;
+    }
+#endif
     for (std::size_t m = 0; m < count; ++m) {
         const std::size_t i = scratch_->missing[m];
         cellFromPlane<F>(plane, xs + std::size_t{mask.columns[i]} * F, ys + std::size_t{mask.rows[i]} * F,

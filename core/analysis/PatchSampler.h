@@ -41,10 +41,12 @@ public:
     // given each channel's sum in double in cell order (the mean's numerator).
     static void normalise(std::array<Patch::Channel, 3>& channels, const std::array<double, 3>& sums);
 
+    // Whether cells may be computed with 256-bit vectors on processors that have them (the default). The
+    // results are the same either way; tests turn it off to run the 128-bit path on such processors too.
+    static void allowWideVectors(bool allowed);
+
     struct Pixel;
     struct Scratch;
-
-private:
     // One axis of a sample position as RgbImage::sampleBilinear splits it: the pixel whose centre lies at or
     // before the position, the fraction t towards the next one, and 1 − t.
     struct AxisSample {
@@ -52,6 +54,8 @@ private:
         double t;
         double oneMinusT;
     };
+
+private:
     static constexpr std::size_t TABLE = Patch::GRID * Patch::MAX_SUB_SAMPLES;
     static constexpr std::size_t MAX_IDS = MAX_CENTRES * Patch::GRID;
 

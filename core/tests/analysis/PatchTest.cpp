@@ -144,55 +144,71 @@ TEST(Patch, SubSamplesFollowTheCellSideWithinTwoToSix) {
     }
 }
 
-TEST(Patch, ExtractionMatchesPlainBilinearSamplingBitForBit) {
-    const RgbImage image = texture(97, 83);
-    const struct {
-        double cx, cy, radius;
-    } cases[] = {
-        {48.5, 41.5, 10.0},   // interior, f = 2
-        {40.25, 37.7, 12.0},  // sub-pixel centre
-        {50.0, 40.0, 36.0},   // f = 3
-        {48.0, 41.0, 47.9},   // f = 4, mostly inside
-        {3.2, 4.9, 9.0},      // across the top-left corner: blends towards black
-        {95.1, 80.6, 14.0},   // across the bottom-right corner
-        {48.5, 41.5, 120.0},  // f = 6, far past every border
-        {-30.0, 20.0, 8.0},   // wholly outside: all black
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at (" << c.cx << ", " << c.cy << ") radius " << c.radius);
-        expectChannelsEqual(Patch::extract(image, c.cx, c.cy, c.radius),
-                            plainChannels(image, c.cx, c.cy, c.radius));
+// Runs `check` with the sampler's 256-bit cell loop allowed (where the processor has it) and without it.
+template <class Check>
+void withEachVectorWidth(Check check) {
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide vectors allowed" : "128-bit vectors only");
+        PatchSampler::allowWideVectors(wide);
+        check();
     }
+    PatchSampler::allowWideVectors(true);
+}
+
+TEST(Patch, ExtractionMatchesPlainBilinearSamplingBitForBit) {
+    withEachVectorWidth([] {
+        const RgbImage image = texture(97, 83);
+        const struct {
+            double cx, cy, radius;
+        } cases[] = {
+            {48.5, 41.5, 10.0},   // interior, f = 2
+            {40.25, 37.7, 12.0},  // sub-pixel centre
+            {50.0, 40.0, 36.0},   // f = 3
+            {48.0, 41.0, 47.9},   // f = 4, mostly inside
+            {3.2, 4.9, 9.0},      // across the top-left corner: blends towards black
+            {95.1, 80.6, 14.0},   // across the bottom-right corner
+            {48.5, 41.5, 120.0},  // f = 6, far past every border
+            {-30.0, 20.0, 8.0},   // wholly outside: all black
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "at (" << c.cx << ", " << c.cy << ") radius " << c.radius);
+            expectChannelsEqual(Patch::extract(image, c.cx, c.cy, c.radius),
+                                plainChannels(image, c.cx, c.cy, c.radius));
+        }
+    });
 }
 
 // The matcher's sampler extracts a centre and its neighbours one cell away, reusing cells whose sample
 // positions coincide; every patch must still be exactly the plain one, wherever the reuse applies or not.
 TEST(Patch, SharedSamplerGivesThePlainPatchAtEveryCentre) {
-    const RgbImage image = texture(90, 70);
-    const struct {
-        double cx, cy, radius;
-    } cases[] = {
-        {45.5, 35.5, 11.7},   // a minimap face: f = 2
-        {40.25, 33.1, 9.36},  // sub-pixel centre
-        {2.5, 68.5, 10.0},    // across the border
-        {45.0, 35.0, 30.0},   // f = 3, wide plane
-        {45.0, 35.0, 80.0},   // too large for the plane: direct sampling
-    };
-    for (const auto& c : cases) {
-        const double step = c.radius / 12;
-        const std::array<double, 4> xs{c.cx, c.cx + step * -1, c.cx + step * 0, c.cx + step * 1};
-        const std::array<double, 4> ys{c.cy, c.cy + step * -1, c.cy + step * 0, c.cy + step * 1};
-        PatchSampler sampler(image, c.radius, xs, ys);
-        // Centre first (before the neighbours are prepared), then every combination, some twice.
-        for (const auto& [xi, yi] :
-             {std::pair{0, 0}, std::pair{3, 1}, std::pair{1, 3}, std::pair{2, 2}, std::pair{0, 3},
-              std::pair{3, 3}, std::pair{1, 1}, std::pair{0, 0}, std::pair{3, 1}}) {
-            SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", centre " << xi << "," << yi);
-            const Patch patch = sampler.extract(static_cast<std::size_t>(xi), static_cast<std::size_t>(yi));
-            expectChannelsEqual(patch, plainChannels(image, xs[static_cast<std::size_t>(xi)],
-                                                     ys[static_cast<std::size_t>(yi)], c.radius));
+    withEachVectorWidth([] {
+        const RgbImage image = texture(90, 70);
+        const struct {
+            double cx, cy, radius;
+        } cases[] = {
+            {45.5, 35.5, 11.7},   // a minimap face: f = 2
+            {40.25, 33.1, 9.36},  // sub-pixel centre
+            {2.5, 68.5, 10.0},    // across the border
+            {45.0, 35.0, 30.0},   // f = 3, wide plane
+            {45.0, 35.0, 80.0},   // too large for the plane: direct sampling
+        };
+        for (const auto& c : cases) {
+            const double step = c.radius / 12;
+            const std::array<double, 4> xs{c.cx, c.cx + step * -1, c.cx + step * 0, c.cx + step * 1};
+            const std::array<double, 4> ys{c.cy, c.cy + step * -1, c.cy + step * 0, c.cy + step * 1};
+            PatchSampler sampler(image, c.radius, xs, ys);
+            // Centre first (before the neighbours are prepared), then every combination, some twice.
+            for (const auto& [xi, yi] :
+                 {std::pair{0, 0}, std::pair{3, 1}, std::pair{1, 3}, std::pair{2, 2}, std::pair{0, 3},
+                  std::pair{3, 3}, std::pair{1, 1}, std::pair{0, 0}, std::pair{3, 1}}) {
+                SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", centre " << xi << "," << yi);
+                const Patch patch =
+                    sampler.extract(static_cast<std::size_t>(xi), static_cast<std::size_t>(yi));
+                expectChannelsEqual(patch, plainChannels(image, xs[static_cast<std::size_t>(xi)],
+                                                         ys[static_cast<std::size_t>(yi)], c.radius));
+            }
         }
-    }
+    });
 }
 
 TEST(Patch, ChannelsAreCentredAndOfUnitLength) {
