@@ -91,6 +91,29 @@ std::int32_t laneCount(const std::uint64_t* count, std::int32_t lane) {
     return value;
 }
 
+// Whether no neighbour of cell (cx, cy) within two grid steps beats it: a greater value, or an equal one
+// earlier in raster order.
+bool isPeak(const std::uint8_t* coarse, std::int64_t cells, std::int64_t cx, std::int64_t cy) {
+    const std::uint8_t v = coarse[cy * cells + cx];
+    for (std::int64_t j = -2; j <= 2; ++j) {
+        const std::int64_t yy = cy + j;
+        if (yy < 0 || yy >= cells) {
+            continue;
+        }
+        for (std::int64_t i = -2; i <= 2; ++i) {
+            const std::int64_t xx = cx + i;
+            if ((i == 0 && j == 0) || xx < 0 || xx >= cells) {
+                continue;
+            }
+            const std::uint8_t w = coarse[yy * cells + xx];
+            if (w > v || (w == v && (j < 0 || (j == 0 && i < 0)))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scale,
@@ -188,40 +211,61 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
 void pickPeaks(std::int32_t needHits, RingDetectorWorkspace& ws) {
     // Peaks: cells that reach the threshold and that no neighbour within two grid steps beats (a greater
     // value, or an equal one earlier in raster order).
+    //
+    // A peak is never below the maximum of its 5×5 neighbourhood, so that maximum (a zero border stands for
+    // the missing neighbours, which never beat a count of at least 1) is taken first for 16 cells at a time,
+    // and only cells that reach both it and the threshold are checked neighbour by neighbour.
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    const auto load = [](const std::uint8_t* p) {
+        Bytes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto max = [](Bytes a, Bytes b) { return a > b ? a : b; };
+    constexpr std::int64_t BORDER = RingDetectorWorkspace::PEAK_BORDER;
     const std::int64_t cells = (ws.side() + 1) / 2;
-    ws.peaks.clear();
-    // Most cells hold 0, so a row is read 8 cells at a time: counts are at most 32 and needHits is 1..32, so
-    // adding 128 − needHits to every byte sets its top bit exactly where the count reaches needHits, with no
-    // carry into the next byte.
-    const std::uint64_t reach = LANE_BYTES * static_cast<std::uint64_t>(128 - needHits);
+    const std::int64_t stride = ws.peakStride();
+    std::uint8_t* padded = ws.peakCells.data();
+    std::uint8_t* rowMaxima = ws.peakRowMaxima.data();
     for (std::int64_t cy = 0; cy < cells; ++cy) {
-        const std::uint8_t* row = ws.coarse.data() + cy * cells;
-        for (std::int64_t first = 0; first < cells; first += 8) {
-            std::array<unsigned char, 8> bytes{};
-            std::memcpy(bytes.data(), row + first,
-                        static_cast<std::size_t>(std::min<std::int64_t>(8, cells - first)));
-            std::uint64_t candidates = (loadLittleEndian(bytes.data()) + reach) & (LANE_BYTES << 7);
-            for (; candidates != 0; candidates &= candidates - 1) {
-                const std::int64_t cx = first + std::countr_zero(candidates) / 8;
-                const std::uint8_t v = row[cx];
-                bool peak = true;
-                for (std::int64_t j = -2; j <= 2 && peak; ++j) {
-                    const std::int64_t yy = cy + j;
-                    if (yy < 0 || yy >= cells) {
-                        continue;
+        std::memcpy(padded + (cy + BORDER) * stride + BORDER, ws.coarse.data() + cy * cells,
+                    static_cast<std::size_t>(cells));
+    }
+    // rowMaxima[r·stride + cx]: the maximum of padded row r over columns cx … cx + 4 (map columns cx − 2 …
+    // cx + 2).
+    for (std::int64_t r = 0; r < cells + 2 * BORDER; ++r) {
+        const std::uint8_t* row = padded + r * stride;
+        for (std::int64_t cx = 0; cx < cells; cx += 16) {
+            const Bytes m =
+                max(max(max(load(row + cx), load(row + cx + 1)), max(load(row + cx + 2), load(row + cx + 3))),
+                    load(row + cx + 4));
+            std::memcpy(rowMaxima + r * stride + cx, &m, sizeof m);
+        }
+    }
+    ws.peaks.clear();
+    const Bytes least = Bytes{} + static_cast<std::uint8_t>(needHits);
+    for (std::int64_t cy = 0; cy < cells; ++cy) {
+        const std::uint8_t* column = rowMaxima + cy * stride;  // padded rows cy … cy + 4
+        const std::uint8_t* values = padded + (cy + BORDER) * stride + BORDER;
+        for (std::int64_t first = 0; first < cells; first += 16) {
+            const Bytes around =
+                max(max(max(load(column + first), load(column + stride + first)),
+                        max(load(column + 2 * stride + first), load(column + 3 * stride + first))),
+                    load(column + 4 * stride + first));
+            const Bytes v = load(values + first);
+            // Lanes past the map read the zero padding and never reach needHits >= 1.
+            const auto pass = (v >= least) & (v >= around);
+            std::uint64_t halves[2];
+            std::memcpy(halves, &pass, sizeof halves);
+            for (std::size_t h = 0; h < 2; ++h) {
+                for (std::uint64_t candidates = toLittleEndian(halves[h]) & (LANE_BYTES << 7);
+                     candidates != 0; candidates &= candidates - 1) {
+                    const std::int64_t cx =
+                        first + 8 * static_cast<std::int64_t>(h) + std::countr_zero(candidates) / 8;
+                    if (isPeak(ws.coarse.data(), cells, cx, cy)) {
+                        ws.peaks.push_back(static_cast<std::int32_t>(2 * cx));
+                        ws.peaks.push_back(static_cast<std::int32_t>(2 * cy));
                     }
-                    for (std::int64_t i = -2; i <= 2 && peak; ++i) {
-                        const std::int64_t xx = cx + i;
-                        if ((i == 0 && j == 0) || xx < 0 || xx >= cells) {
-                            continue;
-                        }
-                        const std::uint8_t w = ws.coarse[yy * cells + xx];
-                        peak = !(w > v || (w == v && (j < 0 || (j == 0 && i < 0))));
-                    }
-                }
-                if (peak) {
-                    ws.peaks.push_back(static_cast<std::int32_t>(2 * cx));
-                    ws.peaks.push_back(static_cast<std::int32_t>(2 * cy));
                 }
             }
         }

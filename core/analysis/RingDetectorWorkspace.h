@@ -59,7 +59,8 @@ public:
     // The mask as two bit planes (even and odd columns) for the coarse pass, see RingPlaneLayout.
     const RingPlaneLayout& layout() const { return layout_; }
     std::uint64_t* planeRow(std::int32_t y) {
-        return planes_.data() + static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(layout_.rowWords);
+        return planes_.data() +
+               static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(layout_.rowWords);
     }
     // Groups of CoarseProbe::LANES coarse centres per row.
     std::int32_t coarseWords() const { return ((n_ + 1) / 2 + CoarseProbe::LANES - 1) / CoarseProbe::LANES; }
@@ -68,6 +69,12 @@ public:
     std::vector<std::int32_t> integral;
     // Best coarse hit count (of 32 angles) per coarse centre (even x, y): ((n+1)/2)² entries.
     std::vector<std::uint8_t> coarse;
+    // For the peak picking: the coarse map inside a border of PEAK_BORDER zero cells, rows of peakStride()
+    // bytes (zero past the map, room for 16-byte reads), and each of its rows' maxima over five columns.
+    static constexpr std::int32_t PEAK_BORDER = 2;
+    std::int32_t peakStride() const { return peakStride_; }
+    std::vector<std::uint8_t> peakCells;
+    std::vector<std::uint8_t> peakRowMaxima;
     // Coarse peaks as x, y pairs, in scan order.
     std::vector<std::int32_t> peaks;
     // Fine probes by radius - first.
@@ -99,6 +106,7 @@ private:
     std::int32_t n_ = 0;
     std::int32_t pad_ = -1;
     std::int32_t stride_ = 0;
+    std::int32_t peakStride_ = 0;
     // Bytes before and after the grid, so that 8-byte reads for the lanes of a row of centres that lie past
     // the padding stay inside the allocation (those lanes are ignored).
     static constexpr std::size_t GRID_SLACK = 16;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/RingDetectorFixtures.h"
+#include "analysis/RingDetectorPasses.h"
 #include "analysis/RingDetectorReference.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "veldrin/core/analysis/RingDetector.h"
@@ -67,7 +68,7 @@ TEST(RingDetectorEquivalence, SameIconsAsThePlainAlgorithm) {
         with(0.034, 0.052, 0.05, 48),  // peak threshold below 0: every non-zero coverage is a candidate
         with(0.034, 0.052, 0.0, 48),   // no early exit at all
         with(0.034, 0.052, -0.5, 48),
-        with(0.034, 0.052, 1.0, 48),   // only perfect rings
+        with(0.034, 0.052, 1.0, 48),  // only perfect rings
         with(0.034, 0.052, 0.6, 1),
         with(0.034, 0.052, 0.6, 7),
         with(0.034, 0.052, 0.6, 96),
@@ -84,6 +85,63 @@ TEST(RingDetectorEquivalence, SameIconsAsThePlainAlgorithm) {
             const RgbImage messy = clutter(n, seed);
             expectSame(config, messy, "clutter " + std::to_string(seed) + " at " + std::to_string(n));
             ++seed;
+        }
+    }
+}
+
+// The peaks of a coarse map by the rule itself: cells of at least needHits that no cell within two steps
+// beats (greater, or equal and earlier in raster order), in scan order, as x, y pairs of the 2-px grid.
+std::vector<std::int32_t> plainPeaks(const std::vector<std::uint8_t>& coarse, std::int32_t cells,
+                                     std::int32_t needHits) {
+    std::vector<std::int32_t> peaks;
+    for (std::int32_t cy = 0; cy < cells; ++cy) {
+        for (std::int32_t cx = 0; cx < cells; ++cx) {
+            const std::int32_t v = coarse[static_cast<std::size_t>(cy * cells + cx)];
+            bool peak = v >= needHits;
+            for (std::int32_t yy = cy - 2; yy <= cy + 2; ++yy) {
+                for (std::int32_t xx = cx - 2; xx <= cx + 2; ++xx) {
+                    if (yy < 0 || yy >= cells || xx < 0 || xx >= cells || (xx == cx && yy == cy)) {
+                        continue;
+                    }
+                    const std::int32_t w = coarse[static_cast<std::size_t>(yy * cells + xx)];
+                    peak = peak && !(w > v || (w == v && (yy < cy || (yy == cy && xx < cx))));
+                }
+            }
+            if (peak) {
+                peaks.insert(peaks.end(), {2 * cx, 2 * cy});
+            }
+        }
+    }
+    return peaks;
+}
+
+TEST(RingDetectorEquivalence, PeakPickingFollowsTheNeighbourRule) {
+    // Random maps of a few values around the threshold (many ties, plateaus, peaks on the border), for sides
+    // whose coarse rows are shorter than, equal to and longer than the 16-cell groups.
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    RingDetectorWorkspace ws;
+    for (const std::int32_t n : {1, 5, 31, 32, 33, 64, 97, 320}) {
+        for (const std::int32_t needHits : {1, 16, 32}) {
+            ws.prepare(n, 12);
+            const std::int32_t cells = (n + 1) / 2;
+            for (std::uint8_t& v : ws.coarse) {
+                const std::uint8_t values[] = {0,
+                                               0,
+                                               0,
+                                               static_cast<std::uint8_t>(needHits - 1),
+                                               static_cast<std::uint8_t>(needHits),
+                                               static_cast<std::uint8_t>(needHits),
+                                               static_cast<std::uint8_t>(std::min(needHits + 1, 32)),
+                                               32};
+                v = values[next() % 8];
+            }
+            const std::vector<std::int32_t> expected = plainPeaks(ws.coarse, cells, needHits);
+            ring_passes::pickPeaks(needHits, ws);
+            EXPECT_EQ(ws.peaks, expected) << "n " << n << ", needHits " << needHits;
         }
     }
 }
@@ -106,7 +164,8 @@ TEST(RingDetectorEquivalence, ColourThresholdsOtherThanTheStandardOnes) {
 
 TEST(RingDetectorEquivalence, ConcurrentDetectionsDoNotInterfere) {
     const RingDetectorConfig calibration = with(0.022, 0.075, 0.95, 48);
-    const std::vector<RgbImage> images{renderScene(busyScene(7)), clutter(320, 8), renderScene(busyScene(9, 256))};
+    const std::vector<RgbImage> images{renderScene(busyScene(7)), clutter(320, 8),
+                                       renderScene(busyScene(9, 256))};
     std::vector<std::vector<EnemyIcon>> expected;
     for (const RgbImage& image : images) {
         expected.push_back(reference::detect(RingDetectorConfig{}, image));
