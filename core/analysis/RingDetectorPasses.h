@@ -49,6 +49,10 @@ inline std::int32_t boxCount(const std::int32_t* integral, std::int64_t rowStrid
 // The padded red mask, its integral image and its bit planes.
 void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorkspace& ws);
 
+// Whether buildMask may test eight pixels per step on processors with 256-bit vectors (the default). The
+// results are the same either way; tests turn it off to run the four-pixel path on such processors too.
+void allowWideVectors(bool allowed);
+
 // The coarse pass (every second radius on the 2-px grid, box-sum prefilter, 32-angle probes) and the peak
 // picking on its coverage map, leaving the peaks in ws.peaks. False when no coverage can reach the peak
 // threshold at all.
@@ -58,7 +62,8 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
 void pickPeaks(std::int32_t needHits, RingDetectorWorkspace& ws);
 
 // The fine pass around every peak, leaving one icon per peak that has a qualifying candidate in ws.icons.
-void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws);
+void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale,
+                 RingDetectorWorkspace& ws);
 
 // Stable order by coverage, then thinness, both descending in the total order of doubles.
 void sortIcons(std::vector<EnemyIcon>& icons);
