@@ -128,6 +128,19 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
 
 std::atomic<bool> wideVectorsAllowed{true};
 
+[[gnu::always_inline]] inline void divideWith(Patch::Channel& channel, double norm) {
+    for (float& v : channel) {
+        v = static_cast<float>(static_cast<double>(v) / norm);
+    }
+}
+
+#ifdef VELDRIN_WIDE_CELLS
+// Every value divided separately, four at a time: each division is the same correctly rounded operation.
+__attribute__((target("avx2"))) void divideWide(Patch::Channel& channel, double norm) {
+    divideWith(channel, norm);
+}
+#endif
+
 bool hasWideVectors() {
 #ifdef VELDRIN_WIDE_CELLS
     static const bool wide = __builtin_cpu_supports("avx2");
@@ -135,6 +148,17 @@ bool hasWideVectors() {
 #else
     return false;
 #endif
+}
+
+// Every value v of the channel becomes static_cast<float>(static_cast<double>(v) / norm).
+void divideChannel(Patch::Channel& channel, double norm) {
+#ifdef VELDRIN_WIDE_CELLS
+    if (hasWideVectors()) {
+        divideWide(channel, norm);
+        return;
+    }
+#endif
+    divideWith(channel, norm);
 }
 
 }  // namespace
@@ -488,9 +512,7 @@ void PatchSampler::normalise(std::array<Patch::Channel, 3>& channels, const std:
             channels[c].fill(0.0f);  // a flat channel
             continue;
         }
-        for (float& v : channels[c]) {
-            v = static_cast<float>(static_cast<double>(v) / norm);
-        }
+        divideChannel(channels[c], norm);
     }
 }
 
