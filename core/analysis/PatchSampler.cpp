@@ -150,6 +150,11 @@ bool hasWideVectors() {
 #endif
 }
 
+// The same with 128-bit vectors (a function of its own, so that the loop is vectorised on its own).
+[[gnu::noinline]] void divideNarrow(Patch::Channel& channel, double norm) {
+    divideWith(channel, norm);
+}
+
 // Every value v of the channel becomes static_cast<float>(static_cast<double>(v) / norm).
 void divideChannel(Patch::Channel& channel, double norm) {
 #ifdef VELDRIN_WIDE_CELLS
@@ -158,7 +163,7 @@ void divideChannel(Patch::Channel& channel, double norm) {
         return;
     }
 #endif
-    divideWith(channel, norm);
+    divideNarrow(channel, norm);
 }
 
 }  // namespace

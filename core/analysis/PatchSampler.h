@@ -42,8 +42,8 @@ public:
     static void normalise(std::array<Patch::Channel, 3>& channels, const std::array<double, 3>& sums);
 
     // Whether cells may be computed, and channels scaled, with 256-bit vectors on processors that have them
-    // (the default). The
-    // results are the same either way; tests turn it off to run the 128-bit path on such processors too.
+    // (the default). The results are the same either way; tests turn it off to run the 128-bit path on such
+    // processors too.
     static void allowWideVectors(bool allowed);
 
     struct Pixel;
