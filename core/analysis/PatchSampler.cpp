@@ -215,10 +215,13 @@ void PatchSampler::prepare(Axis& axis, std::size_t centre) {
     // Position of sub-sample k of column c: (centre − radius) + cell·(c + (k + 0.5)/f), split as the bilinear
     // sampler splits it.
     const double first = axis.centres[centre] - radius_;
+    std::array<double, Patch::MAX_SUB_SAMPLES> within{};
+    for (std::size_t k = 0; k < f; ++k) {
+        within[k] = (static_cast<double>(k) + 0.5) / f_;
+    }
     for (std::size_t c = 0; c < Patch::GRID; ++c) {
         for (std::size_t k = 0; k < f; ++k) {
-            const double within = (static_cast<double>(k) + 0.5) / f_;
-            const double shifted = first + cell_ * (static_cast<double>(c) + within) - 0.5;
+            const double shifted = first + cell_ * (static_cast<double>(c) + within[k]) - 0.5;
             const std::int32_t index = saturatingInt(std::floor(shifted));
             const double t = shifted - index;
             table[c * f + k] = {index, t, 1 - t};
