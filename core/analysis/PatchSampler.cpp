@@ -150,6 +150,55 @@ bool hasWideVectors() {
 #endif
 }
 
+#ifdef VELDRIN_WIDE_CELLS
+// centreChannels with a cell's three channels in the lanes of one 256-bit vector {red, green, blue, 0}: each
+// lane performs its channel's subtraction, rounding and square, and adds the squares in cell order.
+__attribute__((target("avx2"))) std::array<double, 3> centreWide(std::array<Patch::Channel, 3>& channels,
+                                                                 std::array<double, 3> means) {
+    using FloatQuad = float __attribute__((vector_size(16)));
+    const Quad mean{means[0], means[1], means[2], 0.0};
+    Quad squares{0.0, 0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
+        const FloatQuad v{channels[0][i], channels[1][i], channels[2][i], 0.0f};
+        const Quad centred = __builtin_convertvector(v, Quad) - mean;
+        const FloatQuad rounded = __builtin_convertvector(centred, FloatQuad);
+        channels[0][i] = rounded[0];
+        channels[1][i] = rounded[1];
+        channels[2][i] = rounded[2];
+        squares += centred * centred;
+    }
+    return {squares[0], squares[1], squares[2]};
+}
+#endif
+
+// Centres the three channels on their means and returns their sums of squares (in double, in cell order);
+// the three channels are walked together only so that their sums proceed side by side.
+std::array<double, 3> centreChannels(std::array<Patch::Channel, 3>& channels, std::array<double, 3> means) {
+#ifdef VELDRIN_WIDE_CELLS
+    if (hasWideVectors()) {
+        return centreWide(channels, means);
+    }
+#endif
+    Patch::Channel& red = channels[0];
+    Patch::Channel& green = channels[1];
+    Patch::Channel& blue = channels[2];
+    double squaresRed = 0.0;
+    double squaresGreen = 0.0;
+    double squaresBlue = 0.0;
+    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
+        const double r = static_cast<double>(red[i]) - means[0];
+        const double g = static_cast<double>(green[i]) - means[1];
+        const double b = static_cast<double>(blue[i]) - means[2];
+        red[i] = static_cast<float>(r);
+        green[i] = static_cast<float>(g);
+        blue[i] = static_cast<float>(b);
+        squaresRed += r * r;
+        squaresGreen += g * g;
+        squaresBlue += b * b;
+    }
+    return {squaresRed, squaresGreen, squaresBlue};
+}
+
 // The same with 128-bit vectors (a function of its own, so that the loop is vectorised on its own).
 [[gnu::noinline]] void divideNarrow(Patch::Channel& channel, double norm) {
     divideWith(channel, norm);
@@ -491,29 +540,9 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
 }
 
 void PatchSampler::normalise(std::array<Patch::Channel, 3>& channels, const std::array<double, 3>& sums) {
-    // Lengths are summed in double, in cell order, over the centred values; the three channels are walked
-    // together only so that their sums proceed side by side.
-    Patch::Channel& red = channels[0];
-    Patch::Channel& green = channels[1];
-    Patch::Channel& blue = channels[2];
-    const double meanRed = sums[0] / Patch::CELLS;
-    const double meanGreen = sums[1] / Patch::CELLS;
-    const double meanBlue = sums[2] / Patch::CELLS;
-    double squaresRed = 0.0;
-    double squaresGreen = 0.0;
-    double squaresBlue = 0.0;
-    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-        const double r = static_cast<double>(red[i]) - meanRed;
-        const double g = static_cast<double>(green[i]) - meanGreen;
-        const double b = static_cast<double>(blue[i]) - meanBlue;
-        red[i] = static_cast<float>(r);
-        green[i] = static_cast<float>(g);
-        blue[i] = static_cast<float>(b);
-        squaresRed += r * r;
-        squaresGreen += g * g;
-        squaresBlue += b * b;
-    }
-    const double squares[3] = {squaresRed, squaresGreen, squaresBlue};
+    // Lengths are summed in double, in cell order, over the centred values.
+    const std::array<double, 3> squares =
+        centreChannels(channels, {sums[0] / Patch::CELLS, sums[1] / Patch::CELLS, sums[2] / Patch::CELLS});
     for (std::size_t c = 0; c < 3; ++c) {
         const double norm = std::sqrt(squares[c]);
         if (norm < 1e-6) {
