@@ -9,17 +9,20 @@
 #include <opencv2/imgproc.hpp>
 
 #include "LanczosScaler.h"
+#include "PerspectiveMap.h"
 
 namespace tarvelin::pipeline {
 
 namespace {
 
-double distance(const cv::Point2d& a, const cv::Point2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(const cv::Point2d& a, const cv::Point2d& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The homography that maps dst[i] to src[i] (output pixel -> frame pixel), solved as the usual 8×8 linear
 // system in double precision. False when the system is singular.
 bool solveHomography(const std::array<cv::Point2d, 4>& dst, const std::array<cv::Point2d, 4>& src,
-                     cv::Mat& transform) {
+                     cv::Matx33d& transform) {
     double a[8][8];
     double b[8];
     for (int i = 0; i < 4; ++i) {
@@ -41,8 +44,7 @@ bool solveHomography(const std::array<cv::Point2d, 4>& dst, const std::array<cv:
     if (!cv::solve(aMat, bMat, hMat, cv::DECOMP_LU)) {
         return false;
     }
-    transform.create(3, 3, CV_64F);
-    auto* m = transform.ptr<double>();
+    double* m = transform.val;
     for (int i = 0; i < 8; ++i) {
         if (!std::isfinite(h[i])) {
             return false;
@@ -55,7 +57,8 @@ bool solveHomography(const std::array<cv::Point2d, 4>& dst, const std::array<cv:
 
 }  // namespace
 
-Rectifier::Rectifier() : scaler_(std::make_unique<LanczosScaler>()) {}
+Rectifier::Rectifier()
+    : scaler_(std::make_unique<LanczosScaler>()), map_(std::make_unique<PerspectiveMap>()) {}
 Rectifier::~Rectifier() = default;
 Rectifier::Rectifier(Rectifier&&) noexcept = default;
 Rectifier& Rectifier::operator=(Rectifier&&) noexcept = default;
@@ -65,7 +68,8 @@ bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std:
         throw std::invalid_argument("Cuadro no BGRA de 8 bits");
     }
     if (size < 1) {
-        throw std::invalid_argument("Dimensiones inválidas: " + std::to_string(size) + "x" + std::to_string(size));
+        throw std::invalid_argument("Dimensiones inválidas: " + std::to_string(size) + "x" +
+                                    std::to_string(size));
     }
     const double w = frame.cols;
     const double h = frame.rows;
@@ -97,7 +101,8 @@ bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std:
                                           {quad[1].x - 0.5, quad[1].y - 0.5},
                                           {quad[2].x - 0.5, quad[2].y - 0.5},
                                           {quad[3].x - 0.5, quad[3].y - 0.5}}};
-    const std::array<cv::Point2d, 4> dst{{{-0.5, -0.5}, {iw - 0.5, -0.5}, {iw - 0.5, ih - 0.5}, {-0.5, ih - 0.5}}};
+    const std::array<cv::Point2d, 4> dst{
+        {{-0.5, -0.5}, {iw - 0.5, -0.5}, {iw - 0.5, ih - 0.5}, {-0.5, ih - 0.5}}};
     if (!solveHomography(dst, src, transform_)) {
         return false;
     }
@@ -105,8 +110,7 @@ bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std:
     const bool direct = iw == size && ih == size;
     cv::Mat& target = direct ? out : intermediate_;
     target.create(ih, iw, CV_8UC4);
-    cv::warpPerspective(frame, target, transform_, target.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                        cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 255));
+    map_->warp(frame, transform_, target);
     if (direct) {
         return true;
     }

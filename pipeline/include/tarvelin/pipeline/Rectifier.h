@@ -9,7 +9,8 @@
 
 namespace tarvelin::pipeline {
 class LanczosScaler;
-}
+class PerspectiveMap;
+}  // namespace tarvelin::pipeline
 
 namespace tarvelin::pipeline {
 
@@ -32,7 +33,8 @@ namespace tarvelin::pipeline {
 // frame, where pixel (i, j) spans i..i+1 × j..j+1, and the quad's tl lands on the output's top-left corner.
 // So a quad that covers exactly size×size whole pixels reproduces them bit for bit.
 //
-// The working buffers are kept between calls, so with a steady quad and frame size nothing is allocated.
+// The working buffers are kept between calls, so with a steady quad and frame size nothing is allocated, and
+// the warp's sample positions are worked out again only when the quad or the frame size changes.
 class Rectifier {
 public:
     Rectifier();
@@ -58,8 +60,9 @@ public:
 
 private:
     std::unique_ptr<LanczosScaler> scaler_;
+    std::unique_ptr<PerspectiveMap> map_;
     cv::Mat intermediate_;
-    cv::Mat transform_;
+    cv::Matx33d transform_;
     cv::Size intermediateSize_;
 };
 
