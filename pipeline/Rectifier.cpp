@@ -103,14 +103,15 @@ bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std:
                                           {quad[3].x - 0.5, quad[3].y - 0.5}}};
     const std::array<cv::Point2d, 4> dst{
         {{-0.5, -0.5}, {iw - 0.5, -0.5}, {iw - 0.5, ih - 0.5}, {-0.5, ih - 0.5}}};
-    if (!solveHomography(dst, src, transform_)) {
+    cv::Matx33d transform;
+    if (!solveHomography(dst, src, transform)) {
         return false;
     }
     intermediateSize_ = cv::Size(iw, ih);
     const bool direct = iw == size && ih == size;
     cv::Mat& target = direct ? out : intermediate_;
     target.create(ih, iw, CV_8UC4);
-    map_->warp(frame, transform_, target);
+    map_->warp(frame, transform, target);
     if (direct) {
         return true;
     }

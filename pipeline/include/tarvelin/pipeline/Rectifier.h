@@ -62,7 +62,6 @@ private:
     std::unique_ptr<LanczosScaler> scaler_;
     std::unique_ptr<PerspectiveMap> map_;
     cv::Mat intermediate_;
-    cv::Matx33d transform_;
     cv::Size intermediateSize_;
 };
 
