@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -7,9 +8,9 @@
 #include "analysis/RingDetectorPasses.h"
 #include "veldrin/core/common/Rounding.h"
 
-// The fine pass: around each coarse peak, every centre of the 5×5 window (rows outer, columns inner) and every
-// radius (inner loop) is scored as coverage + 0.5 · thinness; the best score, and every later candidate within
-// 1e-9 of it, are averaged into the peak's icon.
+// The fine pass: around each coarse peak, every centre of the 5×5 window (rows outer, columns inner) and
+// every radius (inner loop) is scored as coverage + 0.5 · thinness; the best score, and every later candidate
+// within 1e-9 of it, are averaged into the peak's icon.
 //
 // Scores are (hits + thins / 2) / angles, so distinct scores lie at least 1/(2·angles) apart (apart from a
 // rounding ulp), far more than the 1e-9 tie tolerance: the icon of a peak is exactly the mean of all
@@ -36,14 +37,15 @@ double candidateScore(std::int32_t hits, std::int32_t thins, std::int32_t angles
 // neither count.
 //
 // The score bound avoids divisions: the best the candidate can still reach is hits = angles − misses and
-// thins = hits − notThin, a score of (2·hits + thins) / (2·angles) up to two rounding ulps. It is dropped once
-// 2·hits + thins falls below 2·angles·floor − 1e-6; that margin dwarfs the ulps for any angle count that fits
-// in memory, so the literal score of such a candidate is certainly at or below the floor.
+// thins = hits − notThin, a score of (2·hits + thins) / (2·angles) up to two rounding ulps. It is dropped
+// once 2·hits + thins falls below 2·angles·floor − 1e-6; that margin dwarfs the ulps for any angle count that
+// fits in memory, so the literal score of such a candidate is certainly at or below the floor.
 bool walkFine(const FlatProbe& probe, const std::uint8_t* centre, std::int64_t stopMisses, double scoreFloor,
               std::int32_t& hits, std::int32_t& thins) {
     const std::int32_t angles = probe.angles;
     const double leastPotential = 2.0 * angles * scoreFloor - 1e-6;
-    std::int64_t potential = 3 * static_cast<std::int64_t>(angles);  // 2·(angles − misses) + (angles − misses − notThin)
+    std::int64_t potential =
+        3 * static_cast<std::int64_t>(angles);  // 2·(angles − misses) + (angles − misses − notThin)
     const std::int32_t* step = probe.steps.data();
     std::int32_t misses = 0;
     std::int32_t notThin = 0;
@@ -83,63 +85,79 @@ constexpr std::int32_t MAX_LANE_ANGLES = 255;
 // Candidates per window row (centre columns px − 2 … px + 2).
 constexpr std::int32_t WINDOW = 5;
 
-// The grid bytes at p … p + 7, byte i in bits 8i … 8i + 7 whatever the machine.
+// The bytes at p … p + 7, byte i in bits 8i … 8i + 7 whatever the machine.
 std::uint64_t laneBytes(const std::uint8_t* p) {
     std::uint64_t v = 0;
     std::memcpy(&v, p, sizeof v);
     return toLittleEndian(v);
 }
 
-// Per byte lane: bit 0 set where the cell is NOT_RED (0), for cells of 0, 1 or 2.
-std::uint64_t notRedLanes(std::uint64_t cells) { return ~(cells | (cells >> 1)) & LANE_LOW_BITS; }
-
-// walkFine for the five centres of one window row at once, one byte lane each: `row` is the cell of the
-// row's first centre (px − 2), lane i the centre px − 2 + i. Only the lanes set in `lanes` are scored;
-// every 8 angles a lane is dropped once it can no longer matter (as in walkFine, against a fixed floor), and
-// the row stops when none is left. out[i].walked tells whether lane i ran to the end.
-void walkRow(const FlatProbe& probe, const std::uint8_t* row, std::uint32_t lanes, std::int64_t stopMisses,
-             double scoreFloor, RingCandidate* out) {
+// walkFine for the 25 centres of the 5×5 window around (px, py) at once, on the workspace's stacks (built
+// there for `reach` pixels around the window's rows and columns): one 8-byte read per sample brings the cells
+// of all 25 centres, bit 8i + j for centre (px − 2 + i, py − 2 + j), and row j's counts are kept one byte
+// lane per centre. Only the centres set in lanes[j] (bit i) are scored; every 8 angles a centre is dropped
+// once it can no longer matter (as in walkFine, against a fixed floor), and the walk stops when none is left.
+// out[j·rowStride + i] receives centre (px − 2 + i, py − 2 + j); its `walked` tells whether it ran to the
+// end.
+void walkWindow(const FlatProbe& probe, const RingDetectorWorkspace& ws, std::int32_t px, std::int32_t py,
+                const std::array<std::uint32_t, WINDOW>& lanes, std::int64_t stopMisses, double scoreFloor,
+                RingCandidate* out, std::size_t rowStride) {
     const std::int32_t angles = probe.angles;
     const double leastPotential = 2.0 * angles * scoreFloor - 1e-6;
     const std::int32_t* step = probe.steps.data();
-    std::uint64_t hitCounts = 0;
-    std::uint64_t thinCounts = 0;
-    std::uint32_t alive = lanes;
-    for (std::int32_t k = 0; k < angles && alive != 0; ++k, step += FlatProbe::SLOTS) {
-        std::uint64_t hit = 0;
-        if ((step[0] & FlatProbe::HAS_RING) != 0) {
-            hit = (laneBytes(row + step[1]) | laneBytes(row + step[2]) | laneBytes(row + step[3]) |
-                   laneBytes(row + step[4])) &
-                  LANE_LOW_BITS;  // RED is bit 0; OUTSIDE (2) and NOT_RED (0) leave it clear
+    const std::uint8_t* red = ws.redStack(px - 2, py - 2);
+    const std::uint8_t* notRed = ws.notRedStack(px - 2, py - 2);
+    std::array<std::uint64_t, WINDOW> hitCounts{};
+    std::array<std::uint64_t, WINDOW> thinCounts{};
+    std::array<std::uint32_t, WINDOW> alive = lanes;
+    std::uint32_t anyAlive = lanes[0] | lanes[1] | lanes[2] | lanes[3] | lanes[4];
+    for (std::int32_t k = 0; k < angles && anyAlive != 0; ++k, step += FlatProbe::SLOTS) {
+        // An absent band reads the centres' own cells (its deltas are 0) and is masked out.
+        const auto flags = static_cast<std::uint64_t>(step[0]);
+        const std::uint64_t ringMask = std::uint64_t{0} - (flags & FlatProbe::HAS_RING);
+        const std::uint64_t innerMask = std::uint64_t{0} - ((flags & FlatProbe::HAS_INNER) >> 1);
+        const std::uint64_t hit = (laneBytes(red + step[1]) | laneBytes(red + step[2]) |
+                                   laneBytes(red + step[3]) | laneBytes(red + step[4])) &
+                                  ringMask;
+        const std::uint64_t thin =
+            hit & innerMask &
+            (laneBytes(notRed + step[5]) | laneBytes(notRed + step[6]) | laneBytes(notRed + step[7]));
+        for (std::size_t j = 0; j < WINDOW; ++j) {
+            hitCounts[j] += (hit >> j) & LANE_LOW_BITS;
+            thinCounts[j] += (thin >> j) & LANE_LOW_BITS;
         }
-        if (hit != 0 && (step[0] & FlatProbe::HAS_INNER) != 0) {
-            thinCounts += hit & (notRedLanes(laneBytes(row + step[5])) | notRedLanes(laneBytes(row + step[6])) |
-                                 notRedLanes(laneBytes(row + step[7])));
-        }
-        hitCounts += hit;
         if ((k & 7) != 7 && k != angles - 1) {
             continue;
         }
-        for (std::uint32_t rest = alive; rest != 0; rest &= rest - 1) {
-            const auto lane = static_cast<std::uint32_t>(std::countr_zero(rest));
-            const auto hits = static_cast<std::int64_t>((hitCounts >> (8 * lane)) & 0xFFu);
-            const auto thins = static_cast<std::int64_t>((thinCounts >> (8 * lane)) & 0xFFu);
-            const std::int64_t misses = k + 1 - hits;
-            const std::int64_t potential = 3 * static_cast<std::int64_t>(angles) - 3 * misses - (hits - thins);
-            if (misses >= stopMisses || static_cast<double>(potential) < leastPotential) {
-                alive &= ~(1u << lane);
+        anyAlive = 0;
+        for (std::size_t j = 0; j < WINDOW; ++j) {
+            for (std::uint32_t rest = alive[j]; rest != 0; rest &= rest - 1) {
+                const auto lane = static_cast<std::uint32_t>(std::countr_zero(rest));
+                const auto hits = static_cast<std::int64_t>((hitCounts[j] >> (8 * lane)) & 0xFFu);
+                const auto thins = static_cast<std::int64_t>((thinCounts[j] >> (8 * lane)) & 0xFFu);
+                const std::int64_t misses = k + 1 - hits;
+                const std::int64_t potential =
+                    3 * static_cast<std::int64_t>(angles) - 3 * misses - (hits - thins);
+                if (misses >= stopMisses || static_cast<double>(potential) < leastPotential) {
+                    alive[j] &= ~(1u << lane);
+                }
             }
+            anyAlive |= alive[j];
         }
     }
-    for (std::uint32_t lane = 0; lane < WINDOW; ++lane) {
-        out[lane].walked = ((alive >> lane) & 1u) != 0;
-        out[lane].hits = static_cast<std::int32_t>((hitCounts >> (8 * lane)) & 0xFFu);
-        out[lane].thins = static_cast<std::int32_t>((thinCounts >> (8 * lane)) & 0xFFu);
+    for (std::size_t j = 0; j < WINDOW; ++j) {
+        for (std::uint32_t lane = 0; lane < WINDOW; ++lane) {
+            RingCandidate& candidate = out[j * rowStride + lane];
+            candidate.walked = ((alive[j] >> lane) & 1u) != 0;
+            candidate.hits = static_cast<std::int32_t>((hitCounts[j] >> (8 * lane)) & 0xFFu);
+            candidate.thins = static_cast<std::int32_t>((thinCounts[j] >> (8 * lane)) & 0xFFu);
+        }
     }
 }
 
-// Whether some centre of the 5×5 window around (px, py) could reach `stopMisses` fewer misses with this probe:
-// an angle can hit only if the box spanned by its ring samples, widened by the window, holds a red pixel.
+// Whether some centre of the 5×5 window around (px, py) could reach `stopMisses` fewer misses with this
+// probe: an angle can hit only if the box spanned by its ring samples, widened by the window, holds a red
+// pixel.
 bool windowMayQualify(const FlatProbe& probe, std::int32_t px, std::int32_t py, std::int64_t stopMisses,
                       const RingDetectorWorkspace& ws) {
     const std::int64_t n = ws.side();
@@ -162,7 +180,8 @@ bool windowMayQualify(const FlatProbe& probe, std::int32_t px, std::int32_t py, 
 
 }  // namespace
 
-void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale, RingDetectorWorkspace& ws) {
+void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale,
+                 RingDetectorWorkspace& ws) {
     const std::int32_t n = ws.side();
     const std::int32_t angles = config.angles;
     const double c = config.minCoverage;
@@ -183,6 +202,12 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
     }
 
     ws.icons.clear();
+    // The windows read the stacks at most `reach` pixels from their centres; the grid is new.
+    ws.forgetStacks();
+    std::int32_t reach = 0;
+    for (const FlatProbe* probe : ws.fine) {
+        reach = std::max(reach, probe->reach);
+    }
     for (std::size_t p = 0; p < ws.peaks.size(); p += 2) {
         const std::int32_t px = ws.peaks[p];
         const std::int32_t py = ws.peaks[p + 1];
@@ -199,31 +224,31 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
             }
             ws.liveRadii[index] = 1;
             RingCandidate& centre = ws.centreScores[index];
-            centre.walked = walkFine(*ws.fine[index], ws.cell(px, py), stopMisses, -2.0, centre.hits, centre.thins);
+            centre.walked =
+                walkFine(*ws.fine[index], ws.cell(px, py), stopMisses, -2.0, centre.hits, centre.thins);
             if (centre.walked && static_cast<double>(centre.hits) / angles >= c) {
                 known = std::max(known, candidateScore(centre.hits, centre.thins, angles));
             }
         }
         const double knownFloor = known - KNOWN_SCORE_MARGIN;
 
-        // Every live radius, window row by window row, five centres at a time.
-        const bool byRows = angles <= MAX_LANE_ANGLES;
-        if (byRows) {
+        // Every live radius, the whole window at a time.
+        const bool byWindow = angles <= MAX_LANE_ANGLES;
+        if (byWindow) {
             ws.window.assign(static_cast<std::size_t>(WINDOW * WINDOW) * radiusCount, RingCandidate{});
+            ws.ensureStacks(px - 2 - reach, px + 2 + reach, py - 2 - reach, py - 2 + reach);
+            std::uint32_t columns = 0;
+            for (std::int32_t dx = -2; dx <= 2; ++dx) {
+                columns |= (px + dx >= 0 && px + dx < n) ? 1u << (dx + 2) : 0u;
+            }
+            std::array<std::uint32_t, WINDOW> lanes{};
             for (std::int32_t dy = -2; dy <= 2; ++dy) {
-                const std::int32_t yy = py + dy;
-                if (yy < 0 || yy >= n) {
-                    continue;
-                }
-                std::uint32_t lanes = 0;
-                for (std::int32_t dx = -2; dx <= 2; ++dx) {
-                    lanes |= (px + dx >= 0 && px + dx < n) ? 1u << (dx + 2) : 0u;
-                }
-                for (std::size_t index = 0; index < radiusCount; ++index) {
-                    if (ws.liveRadii[index] != 0) {
-                        walkRow(*ws.fine[index], ws.cell(px - 2, yy), lanes, stopMisses, knownFloor,
-                                &ws.window[(static_cast<std::size_t>(dy + 2) * radiusCount + index) * WINDOW]);
-                    }
+                lanes[static_cast<std::size_t>(dy + 2)] = (py + dy >= 0 && py + dy < n) ? columns : 0u;
+            }
+            for (std::size_t index = 0; index < radiusCount; ++index) {
+                if (ws.liveRadii[index] != 0) {
+                    walkWindow(*ws.fine[index], ws, px, py, lanes, stopMisses, knownFloor,
+                               &ws.window[index * WINDOW], radiusCount * WINDOW);
                 }
             }
         }
@@ -247,7 +272,7 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
                     }
                     std::int32_t hits = 0;
                     std::int32_t thins = 0;
-                    if (byRows) {
+                    if (byWindow) {
                         const RingCandidate& row =
                             ws.window[(static_cast<std::size_t>(dy + 2) * radiusCount + index) * WINDOW +
                                       static_cast<std::size_t>(dx + 2)];
@@ -278,7 +303,8 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
                         best = score;
                     }
                     if (score > best - TIE_EPSILON) {
-                        const double radius = static_cast<double>(radii.first + static_cast<std::int64_t>(index));
+                        const double radius =
+                            static_cast<double>(radii.first + static_cast<std::int64_t>(index));
                         ws.ties.push_back({xx + 0.5, yy + 0.5, radius, coverage, thinness});
                     }
                 }
@@ -296,8 +322,8 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
             sumRadius += tie.radius;
         }
         const auto count = static_cast<double>(ws.ties.size());
-        ws.icons.push_back(
-            {sumX / count, sumY / count, sumRadius / count, ws.ties.front().coverage, ws.ties.front().thinness});
+        ws.icons.push_back({sumX / count, sumY / count, sumRadius / count, ws.ties.front().coverage,
+                            ws.ties.front().thinness});
     }
 }
 

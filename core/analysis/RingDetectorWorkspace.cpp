@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace veldrin::core {
 
@@ -25,6 +26,14 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
         stride_ = n + 2 * pad;
         grid_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(stride_) + 2 * GRID_SLACK,
                      OUTSIDE);
+        const std::size_t stackBytes =
+            static_cast<std::size_t>(stride_ + STACK_TOP) * static_cast<std::size_t>(stride_) +
+            2 * GRID_SLACK;
+        redStack_.assign(stackBytes, 0);
+        notRedStack_.assign(stackBytes, 0);
+        const auto blocks = static_cast<std::size_t>((stride_ + STACK_BLOCK - 1) / STACK_BLOCK);
+        stackFirst_.assign(blocks, 0);
+        stackLast_.assign(blocks, -1);
         const auto entries = static_cast<std::size_t>(n) + 1;
         integral.assign(entries * entries, 0);
         const auto cells = static_cast<std::size_t>((n + 1) / 2);
@@ -43,6 +52,106 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
     }
     if (probes_.size() > PROBE_CAPACITY) {
         probes_.clear();
+    }
+}
+
+void RingDetectorWorkspace::forgetStacks() {
+    std::fill(stackFirst_.begin(), stackFirst_.end(), 0);
+    std::fill(stackLast_.begin(), stackLast_.end(), -1);
+}
+
+void RingDetectorWorkspace::ensureStacks(std::int32_t left, std::int32_t right, std::int32_t top,
+                                         std::int32_t bottom) {
+    const std::int32_t rows = stride_ + STACK_TOP;
+    const std::int32_t first = std::max(0, top + pad_ + STACK_TOP);
+    const std::int32_t last = std::min(rows - 1, bottom + pad_ + STACK_TOP);
+    const std::int32_t firstColumn = std::max(0, left + pad_);
+    const std::int32_t lastColumn = std::min(stride_ - 1, right + pad_);
+    if (last < first || lastColumn < firstColumn) {
+        return;
+    }
+    const std::int32_t width = std::min(STACK_BLOCK, stride_);
+    for (std::int32_t block = firstColumn / STACK_BLOCK; block <= lastColumn / STACK_BLOCK; ++block) {
+        const auto b = static_cast<std::size_t>(block);
+        // The last block ends with the row, so it may overlap the one before it (and write the same bytes).
+        const std::int32_t column = std::min(block * STACK_BLOCK, stride_ - width);
+        if (stackFirst_[b] <= first && last <= stackLast_[b]) {
+            continue;
+        }
+        if (stackFirst_[b] <= first && first <= stackLast_[b] + 1 && stackLast_[b] >= stackFirst_[b]) {
+            buildStackRows(column, width, stackLast_[b] + 1, last, true);
+            stackLast_[b] = last;
+        } else {
+            buildStackRows(column, width, first, last, false);
+            stackFirst_[b] = first;
+            stackLast_[b] = last;
+        }
+    }
+}
+
+void RingDetectorWorkspace::buildStackRows(std::int32_t column, std::int32_t width, std::int32_t first,
+                                           std::int32_t last, bool extend) {
+    // Top down: a stack byte is the one above it moved down a bit, plus the cell seven rows below it as
+    // bit 7. A fresh run starts eight rows early from nothing, by when every bit has been shifted in.
+    const auto stride = static_cast<std::ptrdiff_t>(stride_);
+    std::uint8_t* red = redStack_.data() + GRID_SLACK + column;
+    std::uint8_t* notRed = notRedStack_.data() + GRID_SLACK + column;
+    const std::uint8_t* cells = grid_.data() + GRID_SLACK + column;
+    const auto cellRow = [&](std::int32_t row) {
+        // Stack row `row` takes grid row row − STACK_TOP + 7 as its bit 7.
+        return static_cast<std::ptrdiff_t>(row) - STACK_TOP + 7;
+    };
+    if (width == STACK_BLOCK) {
+        using Bytes = std::uint8_t __attribute__((vector_size(STACK_BLOCK)));
+        Bytes redBits{};
+        Bytes notRedBits{};
+        std::int32_t row = first - 8;
+        if (extend) {
+            std::memcpy(&redBits, red + (first - 1) * stride, sizeof(Bytes));
+            std::memcpy(&notRedBits, notRed + (first - 1) * stride, sizeof(Bytes));
+            row = first;
+        }
+        for (; row <= last; ++row) {
+            const std::ptrdiff_t g = cellRow(row);
+            redBits >>= 1;
+            notRedBits >>= 1;
+            if (g >= 0 && g < stride) {
+                Bytes cell;
+                std::memcpy(&cell, cells + g * stride, sizeof(Bytes));
+                redBits |= (cell & RED) << 7;
+                notRedBits |= (~(cell | (cell >> 1)) & 1)
+                              << 7;  // NOT_RED (0) only, not RED (1) or OUTSIDE (2)
+            }
+            if (row >= first) {
+                std::memcpy(red + row * stride, &redBits, sizeof(Bytes));
+                std::memcpy(notRed + row * stride, &notRedBits, sizeof(Bytes));
+            }
+        }
+        return;
+    }
+    for (std::int32_t x = 0; x < width; ++x) {
+        std::uint32_t redBits = 0;
+        std::uint32_t notRedBits = 0;
+        std::int32_t row = first - 8;
+        if (extend) {
+            redBits = red[(first - 1) * stride + x];
+            notRedBits = notRed[(first - 1) * stride + x];
+            row = first;
+        }
+        for (; row <= last; ++row) {
+            const std::ptrdiff_t g = cellRow(row);
+            redBits >>= 1;
+            notRedBits >>= 1;
+            if (g >= 0 && g < stride) {
+                const std::uint8_t cell = cells[g * stride + x];
+                redBits |= (cell == RED ? 1u : 0u) << 7;
+                notRedBits |= (cell == NOT_RED ? 1u : 0u) << 7;
+            }
+            if (row >= first) {
+                red[row * stride + x] = static_cast<std::uint8_t>(redBits);
+                notRed[row * stride + x] = static_cast<std::uint8_t>(notRedBits);
+            }
+        }
     }
 }
 

@@ -56,6 +56,22 @@ public:
                static_cast<std::ptrdiff_t>(y + pad_) * stride_ + (static_cast<std::ptrdiff_t>(x) + pad_);
     }
 
+    // The mask as columns of eight cells for the fine pass: byte (x, y) of redStack has bit j set where cell
+    // (x, y + j) is RED, of notRedStack where it is NOT_RED (cells past the grid are neither). One 8-byte
+    // read at (x, y) so holds both answers for the 8×8 cells from (x, y) on, bit 8i + j for cell (x + i, y +
+    // j). Rows run from two above the grid's padding to its end. They are built on demand, in blocks of 16
+    // columns: forgetStacks() (once the grid has changed) marks them all unbuilt, and ensureStacks builds
+    // those of pixels x in [left, right], y in [top, bottom] (clipped to the grid) that are not built yet.
+    // Calls whose rows go down the grid, as a scan over peaks does, extend the rows already built.
+    const std::uint8_t* redStack(std::int32_t x, std::int32_t y) const {
+        return redStack_.data() + stackIndex(x, y);
+    }
+    const std::uint8_t* notRedStack(std::int32_t x, std::int32_t y) const {
+        return notRedStack_.data() + stackIndex(x, y);
+    }
+    void forgetStacks();
+    void ensureStacks(std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom);
+
     // The mask as two bit planes (even and odd columns) for the coarse pass, see RingPlaneLayout.
     const RingPlaneLayout& layout() const { return layout_; }
     std::uint64_t* planeRow(std::int32_t y) {
@@ -111,6 +127,22 @@ private:
     // the padding stay inside the allocation (those lanes are ignored).
     static constexpr std::size_t GRID_SLACK = 16;
     std::vector<std::uint8_t> grid_;  // GRID_SLACK + (n + 2·pad)² cells + GRID_SLACK
+    // Rows of the stacks above the grid's first row: a window row's reads start up to two rows above it.
+    static constexpr std::int32_t STACK_TOP = 2;
+    std::size_t stackIndex(std::int32_t x, std::int32_t y) const {
+        return GRID_SLACK +
+               static_cast<std::size_t>(static_cast<std::ptrdiff_t>(y + pad_ + STACK_TOP) * stride_ +
+                                        (static_cast<std::ptrdiff_t>(x) + pad_));
+    }
+    std::vector<std::uint8_t> redStack_;  // GRID_SLACK + (n + 2·pad + STACK_TOP) rows of stride + GRID_SLACK
+    std::vector<std::uint8_t> notRedStack_;  // the same layout
+    // Per block of STACK_BLOCK columns (the last one ends with the row), its built stack rows, counted from
+    // the first: [first, last], none when last < first.
+    static constexpr std::int32_t STACK_BLOCK = 16;
+    std::vector<std::int32_t> stackFirst_;
+    std::vector<std::int32_t> stackLast_;
+    void buildStackRows(std::int32_t column, std::int32_t width, std::int32_t first, std::int32_t last,
+                        bool extend);
     RingPlaneLayout layout_;
     std::vector<std::uint64_t> planes_;  // plane 0 then plane 1, (n + 2·pad) rows each
     std::vector<std::unique_ptr<ProbeEntry>> probes_;

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 #include <numbers>
+#include <numeric>
 
 #include "veldrin/core/common/Errors.h"
 #include "veldrin/core/common/Rounding.h"
@@ -64,12 +64,14 @@ FlatProbe::FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride
     const auto kept = [n](std::int32_t dx, std::int32_t dy) {
         return std::abs(static_cast<std::int64_t>(dx)) < n && std::abs(static_cast<std::int64_t>(dy)) < n;
     };
-    // Appends `slots` deltas of the band's kept samples (the first one repeated to fill); false when none is kept.
+    // Appends `slots` deltas of the band's kept samples (the first one repeated to fill); false when none is
+    // kept.
     const auto appendBand = [&](const std::vector<std::int32_t>& pairs, std::size_t slots) {
         std::vector<std::int32_t> deltas;
         for (std::size_t i = 0; i < pairs.size(); i += 2) {
             if (kept(pairs[i], pairs[i + 1])) {
                 deltas.push_back(pairs[i + 1] * stride + pairs[i]);
+                reach = std::max({reach, std::abs(pairs[i]), std::abs(pairs[i + 1])});
             }
         }
         for (std::size_t i = 0; i < slots; ++i) {
@@ -112,7 +114,8 @@ CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlane
         for (std::size_t i = 0; i < pairs.size(); i += 2) {
             const std::int32_t dx = pairs[i];
             const std::int32_t dy = pairs[i + 1];
-            if (std::abs(static_cast<std::int64_t>(dx)) >= n || std::abs(static_cast<std::int64_t>(dy)) >= n) {
+            if (std::abs(static_cast<std::int64_t>(dx)) >= n ||
+                std::abs(static_cast<std::int64_t>(dy)) >= n) {
                 continue;
             }
             const std::int32_t parity = dx & 1;

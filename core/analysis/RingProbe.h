@@ -8,8 +8,8 @@ namespace veldrin::core {
 // The sampling pattern of a ring of one radius, at one scale, over `angles` directions.
 //
 // For angle k (θ = k·2π / angles) and each radial offset d of a band, the sample lies at
-// roundToInt(r'·cos θ), roundToInt(r'·sin θ) from the centre, with r' = radius + d·scale raised to at least 1.
-// The ring band straddles the ring (d = -1.5, -0.5, +0.5, +1.5); the inner band lies just inside it
+// roundToInt(r'·cos θ), roundToInt(r'·sin θ) from the centre, with r' = radius + d·scale raised to at
+// least 1. The ring band straddles the ring (d = -1.5, -0.5, +0.5, +1.5); the inner band lies just inside it
 // (d = -5, -4, -3). Each angle keeps its distinct (dx, dy) pairs in the order first produced, flat as
 // dx0, dy0, dx1, dy1, …
 struct RingProbe {
@@ -37,6 +37,8 @@ struct FlatProbe {
     // Per angle, in the same order, the bounding box of its kept ring samples: min dx, max dx, min dy, max dy
     // (min > max when the angle has none).
     std::vector<std::int32_t> ringBoxes;
+    // The largest |dx| or |dy| of a kept sample of either band (0 when none is kept).
+    std::int32_t reach = 0;
 
     FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride);
 };

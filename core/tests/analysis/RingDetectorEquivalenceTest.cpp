@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/RedTable.h"
@@ -186,6 +188,55 @@ TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMaskAtEitherVectorWidth) {
         }
     }
     ring_passes::allowWideVectors(true);
+}
+
+TEST(RingDetectorEquivalence, FineWindowStacksHoldTheCellsBelowThem) {
+    // After every ensureStacks, each byte it covers must hold the RED and NOT_RED bits of the eight cells
+    // from it down (cells past the grid being neither), whatever was built before: windows in scan order
+    // (rows extended), then on a new mask in reverse order (blocks rebuilt over stale bytes). Side 9 with
+    // reach 3 leaves rows narrower than one 16-column block.
+    const RingDetectorConfig config;
+    const std::shared_ptr<const RedTable> table = RedTable::forConfig(config);
+    for (const auto& [n, reach] : {std::pair{9, 3}, std::pair{37, 12}, std::pair{130, 20}}) {
+        RingDetectorWorkspace ws;
+        ws.prepare(n, reach);
+        const std::int32_t pad = reach;
+        const auto bits = [&](std::int32_t x, std::int32_t y, std::uint8_t value) {
+            std::uint32_t v = 0;
+            for (std::int32_t j = 0; j < 8; ++j) {
+                if (y + j >= -pad && y + j < n + pad && *ws.cell(x, y + j) == value) {
+                    v |= 1u << j;
+                }
+            }
+            return v;
+        };
+        for (const bool reverse : {false, true}) {
+            ring_passes::buildMask(clutter(n, static_cast<std::uint32_t>(n) + (reverse ? 1 : 0)), *table, ws);
+            ws.forgetStacks();
+            std::vector<std::pair<std::int32_t, std::int32_t>> centres;
+            for (std::int32_t py = 0; py < n; py += 6) {
+                for (std::int32_t px = 0; px < n; px += 4) {
+                    centres.emplace_back(px, py);
+                }
+            }
+            if (reverse) {
+                std::reverse(centres.begin(), centres.end());
+            }
+            for (const auto& [px, py] : centres) {
+                ws.ensureStacks(px - 2 - reach, px + 2 + reach, py - 2 - reach, py - 2 + reach);
+                for (std::int32_t y = std::max(py - 2 - reach, -pad - 2);
+                     y <= std::min(py - 2 + reach, n + pad - 1); ++y) {
+                    for (std::int32_t x = std::max(px - 2 - reach, -pad);
+                         x <= std::min(px + 2 + reach, n + pad - 1); ++x) {
+                        ASSERT_EQ(*ws.redStack(x, y), bits(x, y, RingDetectorWorkspace::RED))
+                            << "side " << n << " window " << px << "," << py << " byte " << x << "," << y;
+                        ASSERT_EQ(*ws.notRedStack(x, y), bits(x, y, RingDetectorWorkspace::NOT_RED))
+                            << "side " << n << " window " << px << "," << py << " byte " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(RingDetectorEquivalence, ColourThresholdsOtherThanTheStandardOnes) {
