@@ -92,6 +92,35 @@ std::uint64_t laneBytes(const std::uint8_t* p) {
     return toLittleEndian(v);
 }
 
+// 16-bit lanes of a word: their top bits, low bytes and ones.
+constexpr std::uint64_t HALF_TOPS = 0x8000800080008000u;
+constexpr std::uint64_t HALF_LOW_BYTES = 0x00FF00FF00FF00FFu;
+constexpr std::uint64_t HALF_ONES = 0x0001000100010001u;
+
+// Top bit set in each 16-bit lane whose value is below m, for values below 2^15 and 0 <= m <= 2^15 (no lane
+// borrows from the next).
+std::uint64_t halvesBelow(std::uint64_t values, std::uint64_t m) {
+    return ~((values | HALF_TOPS) - HALF_ONES * m) & HALF_TOPS;
+}
+
+// Of the five byte lanes of a window row (hit and thin counts per lane, at most MAX_LANE_ANGLES each), the
+// set of those with hits < leastHits or 2·hits + thins < leastDouble, bit i for lane i.
+std::uint32_t droppedLanes(std::uint64_t hitCounts, std::uint64_t thinCounts, std::uint64_t leastHits,
+                           std::uint64_t leastDouble) {
+    const std::uint64_t hitsEven = hitCounts & HALF_LOW_BYTES;
+    const std::uint64_t hitsOdd = (hitCounts >> 8) & HALF_LOW_BYTES;
+    const std::uint64_t thinsEven = thinCounts & HALF_LOW_BYTES;
+    const std::uint64_t thinsOdd = (thinCounts >> 8) & HALF_LOW_BYTES;
+    const std::uint64_t even =
+        halvesBelow(hitsEven, leastHits) | halvesBelow(2 * hitsEven + thinsEven, leastDouble);
+    const std::uint64_t odd =
+        halvesBelow(hitsOdd, leastHits) | halvesBelow(2 * hitsOdd + thinsOdd, leastDouble);
+    // Lane i's answer at bit 8i + 7.
+    const std::uint64_t tops = (even >> 8) | odd;
+    return static_cast<std::uint32_t>(((tops >> 7) & 1u) | ((tops >> 14) & 2u) | ((tops >> 21) & 4u) |
+                                      ((tops >> 28) & 8u) | ((tops >> 35) & 16u));
+}
+
 // walkFine for the 25 centres of the 5×5 window around (px, py) at once, on the workspace's stacks (built
 // there for `reach` pixels around the window's rows and columns): one 8-byte read per sample brings the cells
 // of all 25 centres, bit 8i + j for centre (px − 2 + i, py − 2 + j), and row j's counts are kept one byte
@@ -104,6 +133,14 @@ void walkWindow(const FlatProbe& probe, const RingDetectorWorkspace& ws, std::in
                 RingCandidate* out, std::size_t rowStride) {
     const std::int32_t angles = probe.angles;
     const double leastPotential = 2.0 * angles * scoreFloor - 1e-6;
+    // The least integer that is not below leastPotential (clamped far beyond any potential of a walk whose
+    // counts fit in bytes), so that an integer potential is below leastPotential exactly when it is below
+    // this.
+    constexpr double FAR = 1e9;
+    const double ceiling = std::ceil(leastPotential);
+    const std::int64_t potentialBase = std::isnan(leastPotential)
+                                           ? std::numeric_limits<std::int64_t>::min() / 4
+                                           : static_cast<std::int64_t>(std::clamp(ceiling, -FAR, FAR));
     const std::int32_t* step = probe.steps.data();
     const std::uint8_t* red = ws.redStack(px - 2, py - 2);
     const std::uint8_t* notRed = ws.notRedStack(px - 2, py - 2);
@@ -129,19 +166,16 @@ void walkWindow(const FlatProbe& probe, const RingDetectorWorkspace& ws, std::in
         if ((k & 7) != 7 && k != angles - 1) {
             continue;
         }
+        // After k + 1 angles a centre is dropped when misses = k + 1 − hits >= stopMisses, that is hits <
+        // k + 2 − stopMisses, or when its potential 3·angles − 3·(k + 1) + 2·hits + thins, an integer, is
+        // below leastPotential, that is 2·hits + thins < potentialBase − 3·angles + 3·(k + 1).
+        const std::uint64_t leastHits =
+            static_cast<std::uint64_t>(std::clamp<std::int64_t>(k + 2 - stopMisses, 0, MAX_LANE_ANGLES + 1));
+        const std::uint64_t leastDouble = static_cast<std::uint64_t>(std::clamp<std::int64_t>(
+            potentialBase - 3 * static_cast<std::int64_t>(angles) + 3 * (k + 1), 0, 3 * MAX_LANE_ANGLES + 1));
         anyAlive = 0;
         for (std::size_t j = 0; j < WINDOW; ++j) {
-            for (std::uint32_t rest = alive[j]; rest != 0; rest &= rest - 1) {
-                const auto lane = static_cast<std::uint32_t>(std::countr_zero(rest));
-                const auto hits = static_cast<std::int64_t>((hitCounts[j] >> (8 * lane)) & 0xFFu);
-                const auto thins = static_cast<std::int64_t>((thinCounts[j] >> (8 * lane)) & 0xFFu);
-                const std::int64_t misses = k + 1 - hits;
-                const std::int64_t potential =
-                    3 * static_cast<std::int64_t>(angles) - 3 * misses - (hits - thins);
-                if (misses >= stopMisses || static_cast<double>(potential) < leastPotential) {
-                    alive[j] &= ~(1u << lane);
-                }
-            }
+            alive[j] &= ~droppedLanes(hitCounts[j], thinCounts[j], leastHits, leastDouble);
             anyAlive |= alive[j];
         }
     }
