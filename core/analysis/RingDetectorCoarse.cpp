@@ -172,14 +172,15 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
                 }
                 // 56 lanes are 7 bytes of plane bits.
                 const unsigned char* group = row + 7 * static_cast<std::int64_t>(w);
-                std::array<std::uint64_t, COARSE_ANGLES> hits{};
+                std::array<std::uint64_t, COARSE_ANGLES> hits;  // every entry written below
                 const CoarseProbe::Sample* sample = probe.samples.data();
-                for (std::size_t k = 0; k < hits.size(); ++k) {
-                    std::uint64_t hit = 0;
-                    for (std::int32_t i = 0; i < probe.counts[k]; ++i, ++sample) {
-                        hit |= loadLittleEndian(group + sample->byte) >> sample->shift;
-                    }
-                    hits[k] = hit;
+                for (std::size_t k = 0; k < hits.size(); ++k, sample += CoarseProbe::SLOTS) {
+                    static_assert(CoarseProbe::SLOTS == 4);
+                    hits[k] = ((loadLittleEndian(group + sample[0].byte) >> sample[0].shift) |
+                               (loadLittleEndian(group + sample[1].byte) >> sample[1].shift) |
+                               (loadLittleEndian(group + sample[2].byte) >> sample[2].shift) |
+                               (loadLittleEndian(group + sample[3].byte) >> sample[3].shift)) &
+                              probe.kept[k];
                 }
                 const std::array<std::uint64_t, COUNTER_BITS> count = sum32(hits);
                 std::uint64_t candidates =

@@ -110,6 +110,7 @@ CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlane
     : angles(probe.angles) {
     for (std::int32_t k = 0; k < angles; ++k) {
         const std::vector<std::int32_t>& pairs = probe.ringOffsets[static_cast<std::size_t>(k)];
+        const std::size_t head = samples.size();
         std::int32_t count = 0;
         for (std::size_t i = 0; i < pairs.size(); i += 2) {
             const std::int32_t dx = pairs[i];
@@ -125,7 +126,12 @@ CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlane
                  static_cast<std::int32_t>(bit % 8)});
             ++count;
         }
-        counts.push_back(count);
+        kept.push_back(count > 0 ? ~std::uint64_t{0} : 0);
+        const Sample first = count > 0 ? samples[head] : Sample{0, 0};
+        while (count < SLOTS) {
+            samples.push_back(first);
+            ++count;
+        }
     }
 }
 

@@ -56,17 +56,20 @@ struct RingPlaneLayout {
 // A RingProbe's ring band laid out for the bit planes. The coarse centres of a row, x = 2j, are taken 56 at a
 // time: for sample (dx, dy) = (2q + p, dy), the bits of centres j0 … j0 + 55 are bits j0 + q … of plane p,
 // row y + dy, which one unaligned 8-byte read at a byte offset and a shift of 0..7 bring to bits 0..55.
-// Samples are grouped by angle (`counts`); the inner band is not needed here.
+// Every angle takes SLOTS samples, its distinct kept ones with the first repeated to fill (which changes no
+// "any sample is red" test), so that a pass reads a fixed pattern; `kept` masks out angles with none. The
+// inner band is not needed here.
 struct CoarseProbe {
     static constexpr std::int32_t LANES = 56;
+    static constexpr std::int32_t SLOTS = 4;
 
     struct Sample {
         std::int64_t byte;   // byte offset from the start of the centre row in plane 0, for centres 0..55
         std::int32_t shift;  // bit shift after the read, 0..7
     };
     std::int32_t angles = 0;
-    std::vector<std::int32_t> counts;
-    std::vector<Sample> samples;
+    std::vector<Sample> samples;      // SLOTS per angle
+    std::vector<std::uint64_t> kept;  // per angle: all ones when it has a kept sample, else 0
 
     CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlaneLayout& layout);
 };
