@@ -189,29 +189,6 @@ void walkWindow(const FlatProbe& probe, const RingDetectorWorkspace& ws, std::in
     }
 }
 
-// Whether some centre of the 5×5 window around (px, py) could reach `stopMisses` fewer misses with this
-// probe: an angle can hit only if the box spanned by its ring samples, widened by the window, holds a red
-// pixel.
-bool windowMayQualify(const FlatProbe& probe, std::int32_t px, std::int32_t py, std::int64_t stopMisses,
-                      const RingDetectorWorkspace& ws) {
-    const std::int64_t n = ws.side();
-    const std::int64_t rowStride = n + 1;
-    const auto clamp = [n](std::int64_t v) { return std::clamp<std::int64_t>(v, 0, n); };
-    std::int64_t misses = 0;
-    for (std::int32_t k = 0; k < probe.angles; ++k) {
-        const std::int32_t* box = probe.ringBoxes.data() + 4 * static_cast<std::size_t>(k);
-        const bool empty =
-            box[0] > box[1] ||
-            boxCount(ws.integral.data(), rowStride, clamp(std::int64_t{py} - 2 + box[2]),
-                     clamp(std::int64_t{py} + 3 + box[3]), clamp(std::int64_t{px} - 2 + box[0]),
-                     clamp(std::int64_t{px} + 3 + box[1])) == 0;
-        if (empty && ++misses >= stopMisses) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double scale,
@@ -245,18 +222,14 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
     for (std::size_t p = 0; p < ws.peaks.size(); p += 2) {
         const std::int32_t px = ws.peaks[p];
         const std::int32_t py = ws.peaks[p + 1];
-        // Radii that no centre of the window can qualify with are left out, and the peak's own centre is
-        // scored first at every other radius: the final best is at least (to within the tie tolerance) the
-        // best qualifying score found there, so any candidate that cannot beat it by KNOWN_SCORE_MARGIN lies
-        // in a lower score class and is skipped as soon as that is certain.
-        ws.liveRadii.assign(radiusCount, 0);
+        // The peak's own centre is scored first at every radius: the final best is at least (to within the
+        // tie tolerance) the best qualifying score found there, so any candidate that cannot beat it by
+        // KNOWN_SCORE_MARGIN lies in a lower score class and is skipped as soon as that is certain. (On real
+        // minimaps nearly every radius of a peak's window can qualify, so no radius is ruled out beforehand:
+        // the walks themselves give up a radius that cannot.)
         ws.centreScores.assign(radiusCount, RingCandidate{});
         double known = -std::numeric_limits<double>::infinity();
         for (std::size_t index = 0; index < radiusCount; ++index) {
-            if (!windowMayQualify(*ws.fine[index], px, py, stopMisses, ws)) {
-                continue;
-            }
-            ws.liveRadii[index] = 1;
             RingCandidate& centre = ws.centreScores[index];
             centre.walked =
                 walkFine(*ws.fine[index], ws.cell(px, py), stopMisses, -2.0, centre.hits, centre.thins);
@@ -266,7 +239,7 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
         }
         const double knownFloor = known - KNOWN_SCORE_MARGIN;
 
-        // Every live radius, the whole window at a time.
+        // Every radius, the whole window at a time.
         const bool byWindow = angles <= MAX_LANE_ANGLES;
         if (byWindow) {
             ws.window.assign(static_cast<std::size_t>(WINDOW * WINDOW) * radiusCount, RingCandidate{});
@@ -280,10 +253,8 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
                 lanes[static_cast<std::size_t>(dy + 2)] = (py + dy >= 0 && py + dy < n) ? columns : 0u;
             }
             for (std::size_t index = 0; index < radiusCount; ++index) {
-                if (ws.liveRadii[index] != 0) {
-                    walkWindow(*ws.fine[index], ws, px, py, lanes, stopMisses, knownFloor,
-                               &ws.window[index * WINDOW], radiusCount * WINDOW);
-                }
+                walkWindow(*ws.fine[index], ws, px, py, lanes, stopMisses, knownFloor,
+                           &ws.window[index * WINDOW], radiusCount * WINDOW);
             }
         }
 
@@ -301,9 +272,6 @@ void refinePeaks(const RingDetectorConfig& config, RadiusRange radii, double sca
                 }
                 const std::uint8_t* centre = ws.cell(xx, yy);
                 for (std::size_t index = 0; index < radiusCount; ++index) {
-                    if (ws.liveRadii[index] == 0) {
-                        continue;
-                    }
                     std::int32_t hits = 0;
                     std::int32_t thins = 0;
                     if (byWindow) {

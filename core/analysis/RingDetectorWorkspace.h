@@ -95,8 +95,7 @@ public:
     std::vector<std::int32_t> peaks;
     // Fine probes by radius - first.
     std::vector<const FlatProbe*> fine;
-    // Per fine radius of the current peak: whether any centre may qualify, and the peak centre's walk.
-    std::vector<std::uint8_t> liveRadii;
+    // Per fine radius of the current peak: the peak centre's walk.
     std::vector<RingCandidate> centreScores;
     // The 5×5 window's candidates of the current peak, by (row, radius, column).
     std::vector<RingCandidate> window;

@@ -95,14 +95,6 @@ FlatProbe::FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride
         const bool hasRing = appendBand(ring, 4);
         const bool hasInner = appendBand(probe.innerOffsets[static_cast<std::size_t>(k)], 3);
         steps[head] = (hasRing ? HAS_RING : 0) | (hasInner ? HAS_INNER : 0);
-        std::array<std::int32_t, 4> box{n, -n, n, -n};
-        for (std::size_t i = 0; i < ring.size(); i += 2) {
-            if (kept(ring[i], ring[i + 1])) {
-                box = {std::min(box[0], ring[i]), std::max(box[1], ring[i]), std::min(box[2], ring[i + 1]),
-                       std::max(box[3], ring[i + 1])};
-            }
-        }
-        ringBoxes.insert(ringBoxes.end(), box.begin(), box.end());
     }
 }
 

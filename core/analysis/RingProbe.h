@@ -34,9 +34,6 @@ struct FlatProbe {
 
     std::int32_t angles = 0;
     std::vector<std::int32_t> steps;  // SLOTS per angle, angles in a scattered order (see the constructor)
-    // Per angle, in the same order, the bounding box of its kept ring samples: min dx, max dx, min dy, max dy
-    // (min > max when the angle has none).
-    std::vector<std::int32_t> ringBoxes;
     // The largest |dx| or |dy| of a kept sample of either band (0 when none is kept).
     std::int32_t reach = 0;
 
