@@ -115,12 +115,12 @@ void RingDetectorWorkspace::buildStackRows(std::int32_t column, std::int32_t wid
             const std::ptrdiff_t g = cellRow(row);
             redBits >>= 1;
             notRedBits >>= 1;
-            if (g >= 0 && g < stride) {
+            if (g >= 0 && g < stride) {  // the grid is square: stride rows of stride cells
                 Bytes cell;
                 std::memcpy(&cell, cells + g * stride, sizeof(Bytes));
                 redBits |= (cell & RED) << 7;
-                notRedBits |= (~(cell | (cell >> 1)) & 1)
-                              << 7;  // NOT_RED (0) only, not RED (1) or OUTSIDE (2)
+                // Set for NOT_RED (0) only, not for RED (1) or OUTSIDE (2).
+                notRedBits |= (~(cell | (cell >> 1)) & 1) << 7;
             }
             if (row >= first) {
                 std::memcpy(red + row * stride, &redBits, sizeof(Bytes));
