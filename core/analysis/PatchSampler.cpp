@@ -21,10 +21,13 @@ using Pair = double __attribute__((vector_size(16)));
 // portrait's, sample the image directly.
 constexpr std::int64_t MAX_PLANE_PIXELS = 96 * 96;
 
-// Row and column of every cell of the mask, in mask order.
+// Row and column of every cell of the mask, in mask order; and, the disc being convex, each grid row's cells
+// as one run of columns.
 struct MaskCells {
     std::array<std::uint8_t, Patch::CELLS> rows;
     std::array<std::uint8_t, Patch::CELLS> columns;
+    std::array<std::uint8_t, Patch::GRID> runFirst;   // first column of the row's run
+    std::array<std::uint8_t, Patch::GRID> runLength;  // cells of the row's run
 };
 
 const MaskCells& maskCells() {
@@ -32,8 +35,14 @@ const MaskCells& maskCells() {
         MaskCells m{};
         const std::vector<std::int32_t>& mask = Patch::cellMask();
         for (std::size_t i = 0; i < mask.size(); ++i) {
-            m.rows[i] = static_cast<std::uint8_t>(mask[i] / Patch::GRID);
-            m.columns[i] = static_cast<std::uint8_t>(mask[i] % Patch::GRID);
+            const auto row = static_cast<std::uint8_t>(mask[i] / Patch::GRID);
+            const auto column = static_cast<std::uint8_t>(mask[i] % Patch::GRID);
+            m.rows[i] = row;
+            m.columns[i] = column;
+            if (m.runLength[row] == 0) {
+                m.runFirst[row] = column;
+            }
+            ++m.runLength[row];
         }
         return m;
     }();
@@ -50,12 +59,20 @@ struct PatchSampler::Pixel {
     Pair blueUnused;
 };
 
+// A cached cell's tag: the variants (row variant · 4 + column variant) of the positions it was computed at,
+// and whether it may serve near positions.
+constexpr std::uint8_t VARIANTS = 0x0F;
+constexpr std::uint8_t SERVES_NEAR = 0x10;
+
 struct PatchSampler::Scratch {
     std::vector<Pixel> plane;
     std::vector<std::array<float, 3>> cells = std::vector<std::array<float, 3>>(MAX_IDS * MAX_IDS);
     std::vector<std::uint32_t> stamps = std::vector<std::uint32_t>(MAX_IDS * MAX_IDS, 0);
-    // Per mask cell of the patch being extracted: its cache slot; and the mask cells still to compute.
+    std::vector<std::uint8_t> tags = std::vector<std::uint8_t>(MAX_IDS * MAX_IDS, 0);
+    // Per mask cell of the patch being extracted: its cache slot, the variants of its positions; and the mask
+    // cells still to compute.
     std::array<std::uint16_t, Patch::CELLS> slots{};
+    std::array<std::uint8_t, Patch::CELLS> variants{};
     std::array<std::uint16_t, Patch::CELLS> missing{};
     Patch patch;
     std::uint32_t generation = 0;
@@ -63,6 +80,11 @@ struct PatchSampler::Scratch {
 };
 
 namespace {
+
+// Whether every mean within REUSE_MARGIN of m rounds to the float m rounds to (false for NaN).
+[[gnu::always_inline]] inline bool roundsAlikeNearby(double m) {
+    return static_cast<float>(m - PatchSampler::REUSE_MARGIN) == static_cast<float>(m + PatchSampler::REUSE_MARGIN);
+}
 
 PatchSampler::Scratch& threadScratch() {
     thread_local PatchSampler::Scratch scratch;
@@ -84,7 +106,8 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
                                                std::int64_t origin, const PatchSampler::AxisSample* xs,
                                                const PatchSampler::AxisSample* ys,
                                                const std::uint16_t* missing, const std::uint16_t* slots,
-                                               std::size_t count, std::array<float, 3>* cells) {
+                                               const std::uint8_t* variants, std::size_t count,
+                                               std::array<float, 3>* cells, std::uint8_t* tags) {
     const MaskCells& mask = maskCells();
     for (std::size_t m = 0; m < count; ++m) {
         const std::size_t i = missing[m];
@@ -121,6 +144,12 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
         out[0] = static_cast<float>(mean[0]);
         out[1] = static_cast<float>(mean[1]);
         out[2] = static_cast<float>(mean[2]);
+        using FloatQuad = float __attribute__((vector_size(16)));
+        const FloatQuad low = __builtin_convertvector(mean - PatchSampler::REUSE_MARGIN, FloatQuad);
+        const FloatQuad high = __builtin_convertvector(mean + PatchSampler::REUSE_MARGIN, FloatQuad);
+        const auto alike = low == high;  // -1 per lane that rounds alike; the unused lane is ignored
+        const bool servesNear = (alike[0] & alike[1] & alike[2]) != 0;
+        tags[slots[i]] = static_cast<std::uint8_t>(variants[i] | (servesNear ? SERVES_NEAR : 0));
     }
 }
 
@@ -277,37 +306,60 @@ void PatchSampler::prepare(Axis& axis, std::size_t centre) {
         }
     }
 
-    const auto sameColumn = [&](std::size_t otherCentre, std::size_t a, std::size_t b) {
+    enum class Match { NONE, NEAR, SAME };
+    const auto compareColumns = [&](std::size_t otherCentre, std::size_t a, std::size_t b) {
         const AxisSample* p = &table[a * f];
         const AxisSample* q = &axis.samples[otherCentre][b * f];
+        Match match = Match::SAME;
         for (std::size_t k = 0; k < f; ++k) {
-            if (p[k].index != q[k].index ||
-                std::bit_cast<std::uint64_t>(p[k].t) != std::bit_cast<std::uint64_t>(q[k].t)) {
-                return false;
+            if (p[k].index != q[k].index || !(std::abs(p[k].t - q[k].t) <= NEAR_FRACTION)) {
+                return Match::NONE;
+            }
+            if (std::bit_cast<std::uint64_t>(p[k].t) != std::bit_cast<std::uint64_t>(q[k].t)) {
+                match = Match::NEAR;
             }
         }
-        return true;
+        return match;
     };
+    // Ids already given to this centre's columns: a patch's cells must have distinct slots, even when
+    // degenerate radii put several columns of one centre at (nearly) the same positions.
+    std::array<bool, MAX_IDS> taken{};
     for (std::size_t c = 0; c < Patch::GRID; ++c) {
-        bool found = false;
-        // A centre one cell away repeats the neighbouring columns of the others, so only columns up to two
-        // apart are compared.
-        for (std::size_t other = 0; other < centre && !found; ++other) {
+        // An exact match wins over a near one; a centre one cell away repeats the neighbouring columns of the
+        // others, so only columns up to two apart are compared.
+        std::size_t nearOther = MAX_CENTRES;
+        std::size_t nearColumn = 0;
+        bool same = false;
+        for (std::size_t other = 0; other < centre && !same; ++other) {
             if (!axis.prepared[other]) {
                 continue;
             }
             for (const std::ptrdiff_t d : {0, -1, 1, -2, 2}) {
                 const std::ptrdiff_t candidate = static_cast<std::ptrdiff_t>(c) + d;
-                if (!found && candidate >= 0 && candidate < static_cast<std::ptrdiff_t>(Patch::GRID) &&
-                    sameColumn(other, c, static_cast<std::size_t>(candidate))) {
-                    axis.ids[centre][c] = axis.ids[other][static_cast<std::size_t>(candidate)];
-                    found = true;
+                if (same || candidate < 0 || candidate >= static_cast<std::ptrdiff_t>(Patch::GRID)) {
+                    continue;
+                }
+                const auto b = static_cast<std::size_t>(candidate);
+                if (taken[axis.ids[other][b]]) {
+                    continue;
+                }
+                const Match match = compareColumns(other, c, b);
+                if (match == Match::SAME) {
+                    axis.ids[centre][c] = axis.ids[other][b];
+                    axis.variants[centre][c] = axis.variants[other][b];
+                    same = true;
+                } else if (match == Match::NEAR && nearOther == MAX_CENTRES) {
+                    nearOther = other;
+                    nearColumn = b;
                 }
             }
         }
-        if (!found) {
-            axis.ids[centre][c] = static_cast<std::uint8_t>(axis.nextId++);
+        if (!same) {
+            axis.ids[centre][c] = nearOther != MAX_CENTRES ? axis.ids[nearOther][nearColumn]
+                                                           : static_cast<std::uint8_t>(axis.nextId++);
+            axis.variants[centre][c] = static_cast<std::uint8_t>(centre);
         }
+        taken[axis.ids[centre][c]] = true;
     }
 
     axis.prepared[centre] = true;
@@ -366,7 +418,7 @@ void PatchSampler::buildPlane() {
 }
 
 template <std::int32_t F>
-void PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const AxisSample* ys,
+bool PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const AxisSample* ys,
                                  float out[3]) const {
     const std::int64_t stride = planeWidth_;
     const std::int64_t origin = planeY_ * stride + planeX_;
@@ -402,6 +454,8 @@ void PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const
     out[0] = static_cast<float>(meanRedGreen[0]);
     out[1] = static_cast<float>(meanRedGreen[1]);
     out[2] = static_cast<float>(meanBlue[0]);
+    return roundsAlikeNearby(meanRedGreen[0]) && roundsAlikeNearby(meanRedGreen[1]) &&
+           roundsAlikeNearby(meanBlue[0]);
 }
 
 template <std::int32_t F>
@@ -413,18 +467,21 @@ void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t co
 #ifdef VELDRIN_WIDE_CELLS
     if (hasWideVectors()) {
         wideCells<F>(plane, planeWidth_, planeY_ * planeWidth_ + planeX_, xs, ys, scratch_->missing.data(),
-                     scratch_->slots.data(), count, scratch_->cells.data());
+                     scratch_->slots.data(), scratch_->variants.data(), count, scratch_->cells.data(),
+                     scratch_->tags.data());
         return;
     }
 #endif
     for (std::size_t m = 0; m < count; ++m) {
         const std::size_t i = scratch_->missing[m];
-        cellFromPlane<F>(plane, xs + std::size_t{mask.columns[i]} * F, ys + std::size_t{mask.rows[i]} * F,
-                         scratch_->cells[scratch_->slots[i]].data());
+        const std::size_t slot = scratch_->slots[i];
+        const bool servesNear = cellFromPlane<F>(plane, xs + std::size_t{mask.columns[i]} * F,
+                                                 ys + std::size_t{mask.rows[i]} * F, scratch_->cells[slot].data());
+        scratch_->tags[slot] = static_cast<std::uint8_t>(scratch_->variants[i] | (servesNear ? SERVES_NEAR : 0));
     }
 }
 
-void PatchSampler::computeCell(const AxisSample* xs, const AxisSample* ys, float out[3]) const {
+bool PatchSampler::computeCell(const AxisSample* xs, const AxisSample* ys, float out[3]) const {
     // Directly from the image, with RgbImage::sampleBilinear's arithmetic (black outside the image).
     const std::int32_t width = image_.width();
     const std::int32_t height = image_.height();
@@ -456,9 +513,13 @@ void PatchSampler::computeCell(const AxisSample* xs, const AxisSample* ys, float
                        w11 * RgbImage::blue(c11);
         }
     }
+    bool servesNear = true;
     for (std::size_t c = 0; c < 3; ++c) {
-        out[c] = static_cast<float>(sums[c] / samples_);
+        const double mean = sums[c] / samples_;
+        out[c] = static_cast<float>(mean);
+        servesNear = servesNear && roundsAlikeNearby(mean);
     }
+    return servesNear;
 }
 
 const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
@@ -480,18 +541,42 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
     const MaskCells& mask = maskCells();
     const std::array<std::uint8_t, Patch::GRID>& rowIds = y_.ids[yi];
     const std::array<std::uint8_t, Patch::GRID>& columnIds = x_.ids[xi];
+    const std::array<std::uint8_t, Patch::GRID>& rowVariants = y_.variants[yi];
+    const std::array<std::uint8_t, Patch::GRID>& columnVariants = x_.variants[xi];
     std::uint32_t* stamps = scratch_->stamps.data();
+    const std::uint8_t* tags = scratch_->tags.data();
     std::uint16_t* slots = scratch_->slots.data();
+    std::uint8_t* variants = scratch_->variants.data();
     std::uint16_t* missing = scratch_->missing.data();
-    // The patch's cache slots (distinct: the columns, and the rows, of one centre all differ), and the cells
-    // not computed yet, collected without a branch per cell.
+    // The patch's cache slots (distinct: the columns, and the rows, of one centre all have different ids),
+    // and the cells to compute: those not cached yet, and those cached at near positions whose mean is too
+    // close to a float boundary to serve this patch. The sampler's first patch finds nothing cached.
+    const bool first = !extracted_;
+    extracted_ = true;
+    // Locals, so that the byte stores below (which may alias anything) do not force reloads.
+    const std::uint32_t generation = generation_;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-        const std::size_t slot = std::size_t{rowIds[mask.rows[i]]} * MAX_IDS + columnIds[mask.columns[i]];
-        slots[i] = static_cast<std::uint16_t>(slot);
-        missing[count] = static_cast<std::uint16_t>(i);
-        count += stamps[slot] != generation_ ? 1 : 0;
-        stamps[slot] = generation_;
+    std::size_t i = 0;
+    for (std::size_t row = 0; row < Patch::GRID; ++row) {
+        const std::size_t rowSlot = std::size_t{rowIds[row]} * MAX_IDS;
+        const std::uint32_t rowVariant = std::uint32_t{rowVariants[row]} << 2;
+        const std::size_t end = std::size_t{mask.runFirst[row]} + mask.runLength[row];
+        for (std::size_t column = mask.runFirst[row]; column < end; ++column, ++i) {
+            const std::size_t slot = rowSlot + columnIds[column];
+            const std::uint32_t variant = rowVariant | columnVariants[column];
+            const std::uint32_t tag = tags[slot];
+            // Bitwise rather than short-circuit operators: whether a cell is cached is data-dependent, a
+            // branch on it would be mispredicted.
+            const std::uint32_t cached = static_cast<std::uint32_t>(!first) &
+                                         static_cast<std::uint32_t>(stamps[slot] == generation) &
+                                         (static_cast<std::uint32_t>((tag & VARIANTS) == variant) |
+                                          static_cast<std::uint32_t>((tag & SERVES_NEAR) != 0));
+            slots[i] = static_cast<std::uint16_t>(slot);
+            variants[i] = static_cast<std::uint8_t>(variant);
+            missing[count] = static_cast<std::uint16_t>(i);
+            count += cached ^ 1u;
+            stamps[slot] = generation;
+        }
     }
     if (plane_) {
         switch (f_) {
@@ -515,8 +600,10 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
         const std::size_t f = static_cast<std::size_t>(f_);
         for (std::size_t m = 0; m < count; ++m) {
             const std::size_t i = missing[m];
-            computeCell(&x_.samples[xi][mask.columns[i] * f], &y_.samples[yi][mask.rows[i] * f],
-                        scratch_->cells[slots[i]].data());
+            const bool servesNear = computeCell(&x_.samples[xi][mask.columns[i] * f],
+                                                &y_.samples[yi][mask.rows[i] * f], scratch_->cells[slots[i]].data());
+            scratch_->tags[slots[i]] =
+                static_cast<std::uint8_t>(scratch_->variants[i] | (servesNear ? SERVES_NEAR : 0));
         }
     }
 

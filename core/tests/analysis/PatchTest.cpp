@@ -211,6 +211,54 @@ TEST(Patch, SharedSamplerGivesThePlainPatchAtEveryCentre) {
     });
 }
 
+// Centres a few ulps apart sample the same pixels at fractions that differ only by rounding; the sampler
+// may hand one centre's cell to the other only where the float cannot differ. On a ramp (red = column) a
+// cell's mean moves with the centre, so a scan finds two such centres on either side of a float rounding
+// boundary: the second patch must then be sampled afresh, not copied.
+TEST(Patch, CentresApartByRoundingShareCellsOnlyWhereTheFloatsAgree) {
+    withEachVectorWidth([] {
+        RgbImage ramp = RgbImage::blank(256, 40);
+        for (std::int32_t y = 0; y < ramp.height(); ++y) {
+            for (std::int32_t x = 0; x < ramp.width(); ++x) {
+                ramp.set(x, y, RgbImage::rgb(x, (x * 7 + y * 3) % 256, y * 5));
+            }
+        }
+        const double radius = 10.0;
+        const double cy = 20.0;
+        // Red mean of the middle cell of row 12 for a centre at cx.
+        const auto middleCell = [&](double cx) {
+            const double cell = (radius + radius) / 24;
+            std::array<double, 3> sample{};
+            double sum = 0.0;
+            for (std::int32_t j = 0; j < 2; ++j) {
+                for (std::int32_t k = 0; k < 2; ++k) {
+                    ramp.sampleBilinear(cx - radius + cell * (12 + (k + 0.5) / 2),
+                                        cy - radius + cell * (12 + (j + 0.5) / 2), sample, 0);
+                    sum += sample[0];
+                }
+            }
+            return static_cast<float>(sum / 4);
+        };
+        // Near the centre where that mean is 100 + 2^-18, halfway between two floats.
+        double cx = 100.0 + 0x1p-18 + radius - (radius + radius) / 24 * 12.5 + 0.5;
+        for (int i = 0; i < 8; ++i) {
+            cx = std::nextafter(cx, 0.0);
+        }
+        double across = cx;
+        for (int i = 0; i < 32 && middleCell(across) == middleCell(cx); ++i) {
+            across = std::nextafter(across, 1000.0);
+        }
+        ASSERT_NE(middleCell(across), middleCell(cx)) << "no rounding boundary within the scan";
+
+        const std::array<double, 2> xs{cx, across};
+        const std::array<double, 1> ys{cy};
+        PatchSampler sampler(ramp, radius, xs, ys);
+        expectChannelsEqual(sampler.extract(0, 0), plainChannels(ramp, cx, cy, radius));
+        expectChannelsEqual(sampler.extract(1, 0), plainChannels(ramp, across, cy, radius));
+        expectChannelsEqual(sampler.extract(0, 0), plainChannels(ramp, cx, cy, radius));
+    });
+}
+
 TEST(Patch, ChannelsAreCentredAndOfUnitLength) {
     const Patch patch = Patch::extract(texture(64, 64), 32.0, 32.0, 20.0);
     for (const auto& channel : patch.channels()) {
