@@ -91,6 +91,8 @@ private:
     };
 
     void prepare(Axis& axis, std::size_t centre);
+    // The sample positions of one centre's columns (or rows), the grid starting at `first`.
+    void fillPositions(double first, AxisSample* table) const;
     void buildPlane();
     // A cell's mean colour into out; returns whether the cell may serve positions near its own (see above).
     bool computeCell(const AxisSample* xs, const AxisSample* ys, float out[3]) const;
