@@ -4,6 +4,7 @@ target_sources(veldrin_core
         analysis/IconMatcher.cpp
         analysis/MinimapAnalyzer.cpp
         analysis/Patch.cpp
+        analysis/PatchCorrelator.cpp
         analysis/PatchNormaliser.cpp
         analysis/PatchSampler.cpp
         analysis/RedTable.cpp
