@@ -1,9 +1,11 @@
 #include "veldrin/core/analysis/IconMatcher.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 
+#include "PatchCorrelator.h"
 #include "PatchSampler.h"
 #include "veldrin/core/analysis/Patch.h"
 
@@ -22,36 +24,11 @@ double maxScore(double a, double b) {
     return std::signbit(a) ? b : a;
 }
 
-// Patch::zncc of p against N template patches at once: each of the 3·N dot products is summed exactly as
-// zncc sums it (float products, double sums in cell order); doing them side by side only lets the
-// independent sums overlap.
-template <std::size_t N>
-void znccBatch(const Patch& p, const Patch* const* templates, double* out) {
-    std::array<std::array<double, 3>, N> dots{};
-    const auto& a = p.channels();
-    std::array<const std::array<Patch::Channel, 3>*, N> b{};
-    for (std::size_t t = 0; t < N; ++t) {
-        b[t] = &templates[t]->channels();
-    }
-    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-#pragma GCC unroll 4
-        for (std::size_t t = 0; t < N; ++t) {
-#pragma GCC unroll 3
-            for (std::size_t c = 0; c < 3; ++c) {
-                const float product = a[c][i] * (*b[t])[c][i];
-                dots[t][c] += static_cast<double>(product);
-            }
-        }
-    }
-    for (std::size_t t = 0; t < N; ++t) {
-        out[t] = (0.0 + dots[t][0] + dots[t][1] + dots[t][2]) / 3;
-    }
-}
-
 // Calls visit(value) with p.zncc(t) for every template patch t, in template order.
 template <class Visit>
 void forEachZncc(const Patch& p, const std::vector<Patch>& templates, Visit visit) {
-    constexpr std::size_t BATCH = 3;
+    constexpr std::size_t BATCH = PatchCorrelator::MAX_OTHERS;
+    const bool wide = PatchSampler::wideVectors();
     std::array<const Patch*, BATCH> batch{};
     std::array<double, BATCH> values{};
     for (std::size_t start = 0; start < templates.size(); start += BATCH) {
@@ -59,17 +36,7 @@ void forEachZncc(const Patch& p, const std::vector<Patch>& templates, Visit visi
         for (std::size_t t = 0; t < n; ++t) {
             batch[t] = &templates[start + t];
         }
-        switch (n) {
-            case 3:
-                znccBatch<3>(p, batch.data(), values.data());
-                break;
-            case 2:
-                znccBatch<2>(p, batch.data(), values.data());
-                break;
-            default:
-                znccBatch<1>(p, batch.data(), values.data());
-                break;
-        }
+        PatchCorrelator::zncc(p, batch.data(), n, values.data(), wide);
         for (std::size_t t = 0; t < n; ++t) {
             visit(values[t]);
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "PatchCorrelator.h"
 #include "PatchSampler.h"
 #include "veldrin/core/common/Rounding.h"
 
@@ -42,20 +43,10 @@ Patch Patch::extract(const RgbImage& image, double cx, double cy, double radius)
 }
 
 double Patch::zncc(const Patch& other) const {
-    // Products in float, each channel's dot product summed in double in cell order; the three channels are
-    // walked together only so that their sums proceed side by side.
-    double red = 0.0;
-    double green = 0.0;
-    double blue = 0.0;
-    for (std::size_t i = 0; i < CELLS; ++i) {
-        const float r = channels_[0][i] * other.channels_[0][i];
-        const float g = channels_[1][i] * other.channels_[1][i];
-        const float b = channels_[2][i] * other.channels_[2][i];
-        red += static_cast<double>(r);
-        green += static_cast<double>(g);
-        blue += static_cast<double>(b);
-    }
-    return (0.0 + red + green + blue) / 3;
+    const Patch* others[] = {&other};
+    double value = 0.0;
+    PatchCorrelator::zncc(*this, others, 1, &value, PatchSampler::wideVectors());
+    return value;
 }
 
 }  // namespace veldrin::core

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "PatchNormaliser.h"
 #include "veldrin/core/common/Errors.h"
 #include "veldrin/core/common/Rounding.h"
 
@@ -157,19 +158,6 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
 
 std::atomic<bool> wideVectorsAllowed{true};
 
-[[gnu::always_inline]] inline void divideWith(Patch::Channel& channel, double norm) {
-    for (float& v : channel) {
-        v = static_cast<float>(static_cast<double>(v) / norm);
-    }
-}
-
-#ifdef VELDRIN_WIDE_CELLS
-// Every value divided separately, four at a time: each division is the same correctly rounded operation.
-__attribute__((target("avx2"))) void divideWide(Patch::Channel& channel, double norm) {
-    divideWith(channel, norm);
-}
-#endif
-
 bool hasWideVectors() {
 #ifdef VELDRIN_WIDE_CELLS
     static const bool wide = __builtin_cpu_supports("avx2");
@@ -177,71 +165,6 @@ bool hasWideVectors() {
 #else
     return false;
 #endif
-}
-
-#ifdef VELDRIN_WIDE_CELLS
-// centreChannels with a cell's three channels in the lanes of one 256-bit vector {red, green, blue, 0}: each
-// lane performs its channel's subtraction, rounding and square, and adds the squares in cell order.
-__attribute__((target("avx2"))) std::array<double, 3> centreWide(std::array<Patch::Channel, 3>& channels,
-                                                                 std::array<double, 3> means) {
-    using FloatQuad = float __attribute__((vector_size(16)));
-    const Quad mean{means[0], means[1], means[2], 0.0};
-    Quad squares{0.0, 0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-        const FloatQuad v{channels[0][i], channels[1][i], channels[2][i], 0.0f};
-        const Quad centred = __builtin_convertvector(v, Quad) - mean;
-        const FloatQuad rounded = __builtin_convertvector(centred, FloatQuad);
-        channels[0][i] = rounded[0];
-        channels[1][i] = rounded[1];
-        channels[2][i] = rounded[2];
-        squares += centred * centred;
-    }
-    return {squares[0], squares[1], squares[2]};
-}
-#endif
-
-// Centres the three channels on their means and returns their sums of squares (in double, in cell order);
-// the three channels are walked together only so that their sums proceed side by side.
-std::array<double, 3> centreChannels(std::array<Patch::Channel, 3>& channels, std::array<double, 3> means) {
-#ifdef VELDRIN_WIDE_CELLS
-    if (hasWideVectors()) {
-        return centreWide(channels, means);
-    }
-#endif
-    Patch::Channel& red = channels[0];
-    Patch::Channel& green = channels[1];
-    Patch::Channel& blue = channels[2];
-    double squaresRed = 0.0;
-    double squaresGreen = 0.0;
-    double squaresBlue = 0.0;
-    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-        const double r = static_cast<double>(red[i]) - means[0];
-        const double g = static_cast<double>(green[i]) - means[1];
-        const double b = static_cast<double>(blue[i]) - means[2];
-        red[i] = static_cast<float>(r);
-        green[i] = static_cast<float>(g);
-        blue[i] = static_cast<float>(b);
-        squaresRed += r * r;
-        squaresGreen += g * g;
-        squaresBlue += b * b;
-    }
-    return {squaresRed, squaresGreen, squaresBlue};
-}
-
-// The same with 128-bit vectors (a function of its own, so that the loop is vectorised on its own).
-[[gnu::noinline]] void divideNarrow(Patch::Channel& channel, double norm) {
-    divideWith(channel, norm);
-}
-
-// Every value v of the channel becomes static_cast<float>(static_cast<double>(v) / norm).
-void divideChannel(Patch::Channel& channel, double norm) {
-#ifdef VELDRIN_WIDE_CELLS
-    if (hasWideVectors()) {
-        divideWide(channel, norm);
-        return;
-    }
-#endif
-    divideNarrow(channel, norm);
 }
 
 }  // namespace
@@ -279,6 +202,10 @@ PatchSampler::PatchSampler(const RgbImage& image, double radius, std::span<const
 
 void PatchSampler::allowWideVectors(bool allowed) {
     wideVectorsAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool PatchSampler::wideVectors() {
+    return hasWideVectors();
 }
 
 PatchSampler::~PatchSampler() {
@@ -659,37 +586,17 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
         }
     }
 
-    // The cells in mask order, with each channel's sum (in double, in cell order) for its mean.
+    // The cells' colours in mask order, one array per channel (every entry written here).
     const std::array<float, 3>* cells = scratch_->cells.data();
-    std::array<Patch::Channel, 3>& channels = scratch_->patch.channels_;
-    double sumRed = 0.0;
-    double sumGreen = 0.0;
-    double sumBlue = 0.0;
+    std::array<Patch::Channel, 3> colours;
     for (std::size_t i = 0; i < Patch::CELLS; ++i) {
         const std::array<float, 3>& cell = cells[slots[i]];
-        channels[0][i] = cell[0];
-        channels[1][i] = cell[1];
-        channels[2][i] = cell[2];
-        sumRed += static_cast<double>(cell[0]);
-        sumGreen += static_cast<double>(cell[1]);
-        sumBlue += static_cast<double>(cell[2]);
+        colours[0][i] = cell[0];
+        colours[1][i] = cell[1];
+        colours[2][i] = cell[2];
     }
-    normalise(channels, {sumRed, sumGreen, sumBlue});
+    PatchNormaliser::normalise(colours, scratch_->patch.channels_, hasWideVectors());
     return scratch_->patch;
-}
-
-void PatchSampler::normalise(std::array<Patch::Channel, 3>& channels, const std::array<double, 3>& sums) {
-    // Lengths are summed in double, in cell order, over the centred values.
-    const std::array<double, 3> squares =
-        centreChannels(channels, {sums[0] / Patch::CELLS, sums[1] / Patch::CELLS, sums[2] / Patch::CELLS});
-    for (std::size_t c = 0; c < 3; ++c) {
-        const double norm = std::sqrt(squares[c]);
-        if (norm < 1e-6) {
-            channels[c].fill(0.0f);  // a flat channel
-            continue;
-        }
-        divideChannel(channels[c], norm);
-    }
 }
 
 }  // namespace veldrin::core

@@ -42,14 +42,12 @@ public:
     // sampler's end (the patch lives in the sampler's working memory).
     const Patch& extract(std::size_t xi, std::size_t yi);
 
-    // Centres each channel to mean 0 and scales it to length 1 (all zeros when its length is below 1e-6),
-    // given each channel's sum in double in cell order (the mean's numerator).
-    static void normalise(std::array<Patch::Channel, 3>& channels, const std::array<double, 3>& sums);
-
-    // Whether cells may be computed, and channels scaled, with 256-bit vectors on processors that have them
-    // (the default). The results are the same either way; tests turn it off to run the 128-bit path on such
-    // processors too.
+    // Whether cells may be computed, channels normalised and patches correlated with 256-bit vectors on
+    // processors that have them (the default). The results are the same either way; tests turn it off to run
+    // the 128-bit path on such processors too.
     static void allowWideVectors(bool allowed);
+    // Whether the 256-bit paths run: allowed, and the processor has AVX2.
+    static bool wideVectors();
 
     struct Pixel;
     struct Scratch;

@@ -4,6 +4,8 @@ target_sources(veldrin_core
         analysis/IconMatcher.cpp
         analysis/MinimapAnalyzer.cpp
         analysis/Patch.cpp
+        analysis/PatchCorrelator.cpp
+        analysis/PatchNormaliser.cpp
         analysis/PatchSampler.cpp
         analysis/RedTable.cpp
         analysis/RingDetector.cpp

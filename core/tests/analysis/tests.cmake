@@ -3,6 +3,8 @@ veldrin_core_tests(analysis
     analysis/MinimapAnalyzerCalibrationTest.cpp
     analysis/MinimapAnalyzerSceneTest.cpp
     analysis/MinimapAnalyzerTest.cpp
+    analysis/PatchCorrelatorTest.cpp
+    analysis/PatchNormaliserTest.cpp
     analysis/PatchTest.cpp
     analysis/RingDetectorEquivalenceTest.cpp
     analysis/RingDetectorReference.cpp
