@@ -8,6 +8,7 @@ target_sources(veldrin_core
         analysis/RedTable.cpp
         analysis/RingDetector.cpp
         analysis/RingDetectorCoarse.cpp
+        analysis/RingDetectorMask.cpp
         analysis/RingDetectorPasses.cpp
         analysis/RingDetectorRefine.cpp
         analysis/RingDetectorWorkspace.cpp

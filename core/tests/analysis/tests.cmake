@@ -4,6 +4,7 @@ veldrin_core_tests(analysis
     analysis/MinimapAnalyzerSceneTest.cpp
     analysis/MinimapAnalyzerTest.cpp
     analysis/PatchTest.cpp
+    analysis/RedBoundsTest.cpp
     analysis/RingDetectorEquivalenceTest.cpp
     analysis/RingDetectorReference.cpp
     analysis/RingDetectorSceneTest.cpp
