@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -48,5 +49,18 @@ __attribute__((target("avx2"))) inline void spreadBytes(std::uint64_t bytes, Wid
     lanes = std::bit_cast<WideLanes>(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))));
 }
 #endif
+
+// Whether the passes may take eight lanes on processors with AVX2 (the default). Their results are the same
+// either way; tests turn it off to run the four-lane code on such processors too.
+inline std::atomic<bool> wideLanesAllowed{true};
+
+inline bool useWideLanes() {
+#ifdef VELDRIN_WIDE_LANES
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported && wideLanesAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
 
 }  // namespace veldrin::core

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -131,18 +130,15 @@ __attribute__((target("avx2"))) void buildMaskWide(const RgbImage& minimap, cons
 }
 #endif
 
-std::atomic<bool> wideVectorsAllowed{true};
-
 }  // namespace
 
 void allowWideVectors(bool allowed) {
-    wideVectorsAllowed.store(allowed, std::memory_order_relaxed);
+    wideLanesAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorkspace& ws) {
 #ifdef VELDRIN_WIDE_LANES
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && wideVectorsAllowed.load(std::memory_order_relaxed)) {
+    if (useWideLanes()) {
         buildMaskWide(minimap, table, ws);
         return;
     }

@@ -14,6 +14,7 @@ target_sources(veldrin_core
         analysis/RingDetectorWorkspace.cpp
         analysis/RingProbe.cpp
         analysis/Sensitivity.cpp
+        analysis/SideCounts.cpp
         analysis/SideEstimator.cpp
     PUBLIC FILE_SET HEADERS BASE_DIRS include FILES
         include/veldrin/core/analysis.h
