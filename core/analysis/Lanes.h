@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -16,6 +17,18 @@ namespace veldrin::core {
 
 // Four lanes: one SSE2 or NEON register.
 using Lanes = std::int32_t __attribute__((vector_size(16)));
+
+// The bytes of a vector of SIZE bytes, as a vector (for byte-wise maxima and comparisons).
+template <std::size_t SIZE>
+struct ByteVector;
+template <>
+struct ByteVector<16> {
+    using Type = std::uint8_t __attribute__((vector_size(16)));
+};
+template <>
+struct ByteVector<32> {
+    using Type = std::uint8_t __attribute__((vector_size(32)));
+};
 
 // Bit i set where lane i is negative (a comparison that held).
 inline std::uint32_t laneBits(const Lanes& v) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#include "analysis/Lanes.h"
 
 namespace veldrin::core {
 
@@ -45,6 +49,7 @@ struct RedBoundLanes {
           loDen{V{} + b.hueLoDen[0], V{} + b.hueLoDen[1], V{} + b.hueLoDen[2]},
           hiNum{V{} + b.hueHiNum[0], V{} + b.hueHiNum[1], V{} + b.hueHiNum[2]},
           hiDen{V{} + b.hueHiDen[0], V{} + b.hueHiDen[1], V{} + b.hueHiDen[2]},
+          redFloor(V{} + (std::min(b.leastMax, 255) << 16)),
           allowRed(V{} - static_cast<std::int32_t>(b.maxChannels & 1u)),
           allowGreen(V{} - static_cast<std::int32_t>((b.maxChannels >> 1) & 1u)),
           allowBlue(V{} - static_cast<std::int32_t>((b.maxChannels >> 2) & 1u)) {}
@@ -56,6 +61,7 @@ struct RedBoundLanes {
     V loDen[3];
     V hiNum[3];
     V hiDen[3];
+    V redFloor;  // leastMax in each lane's red byte
     V allowRed;
     V allowGreen;
     V allowBlue;
@@ -88,10 +94,21 @@ enum class HueBranches { ALL, RED_ONLY };
 // -1 in the lanes whose maximum is large enough and in a branch that has red colours: two cheap necessary
 // conditions, for skipping dark and wrongly tinted pixels before the full bounds.
 template <HueBranches BRANCHES, class V>
-[[gnu::always_inline]] inline V mayBeRed(const LaneColours<V>& c, const RedBoundLanes<V>& bounds) {
+[[gnu::always_inline]] inline V mayBeRed(const V& pixels, const RedBoundLanes<V>& bounds) {
     if constexpr (BRANCHES == HueBranches::RED_ONLY) {
-        return c.redMax & (c.r >= bounds.leastMax);
+        // Red ≥ max(green, blue, leastMax), byte by byte: green and blue are shifted up into the red byte
+        // and the unsigned byte maxima compared there (the other bytes' results are dropped).
+        using Bytes = typename ByteVector<sizeof(V)>::Type;
+        const auto own = std::bit_cast<Bytes>(pixels);
+        const auto green = std::bit_cast<Bytes>(pixels << 8);
+        const auto blue = std::bit_cast<Bytes>(pixels << 16);
+        const auto floor = std::bit_cast<Bytes>(bounds.redFloor);
+        Bytes top = green > blue ? green : blue;
+        top = top > floor ? top : floor;
+        top = own > top ? own : top;
+        return std::bit_cast<V>(top == own) << 8;  // the red byte's answer in the sign bit
     } else {
+        const LaneColours<V> c(pixels);
         const V blueMax = ~c.redMax & ~c.greenMax;
         return (c.max >= bounds.leastMax) & ((c.redMax & bounds.allowRed) | (c.greenMax & bounds.allowGreen) |
                                              (blueMax & bounds.allowBlue));

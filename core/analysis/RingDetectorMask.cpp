@@ -74,14 +74,13 @@ template <class V, HueBranches BRANCHES>
                 std::memcpy(&p, row + x, sizeof p);
                 V sum;
                 std::memcpy(&sum, above + x + 1, sizeof sum);
-                const LaneColours<V> colours(p);
-                if (laneBits(mayBeRed<BRANCHES>(colours, bounds)) == 0) {
+                if (laneBits(mayBeRed<BRANCHES>(p, bounds)) == 0) {
                     std::memset(cells + x, RingDetectorWorkspace::NOT_RED, LANES);
                     sum += run;
                     std::memcpy(sums + x + 1, &sum, sizeof sum);
                     continue;
                 }
-                std::uint32_t red = laneBits(withinRedBounds<BRANCHES>(colours, bounds));
+                std::uint32_t red = laneBits(withinRedBounds<BRANCHES>(LaneColours<V>(p), bounds));
                 if (!exact) {
                     for (std::uint32_t within = red; within != 0; within &= within - 1) {
                         const auto i = static_cast<std::int32_t>(std::countr_zero(within));

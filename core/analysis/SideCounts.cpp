@@ -42,11 +42,10 @@ template <class V, HueBranches BRANCHES>
         x += LANES;
         V p;
         std::memcpy(&p, row + at, sizeof p);
-        const LaneColours<V> colours(p);
-        if ((laneBits(mayBeRed<BRANCHES>(colours, bounds)) & keep) == 0) {
+        if ((laneBits(mayBeRed<BRANCHES>(p, bounds)) & keep) == 0) {
             continue;
         }
-        std::uint32_t red = laneBits(withinRedBounds<BRANCHES>(colours, bounds)) & keep;
+        std::uint32_t red = laneBits(withinRedBounds<BRANCHES>(LaneColours<V>(p), bounds)) & keep;
         if (!table.bounds().exact) {
             for (std::uint32_t within = red; within != 0; within &= within - 1) {
                 const auto i = static_cast<std::int32_t>(std::countr_zero(within));

@@ -40,9 +40,9 @@ Misses missesOf(const RedTable& table) {
         const Lanes pixels = Lanes{0, 1, 2, 3} + (rgb | static_cast<std::int32_t>(0xFF000000u));
         const LaneColours<Lanes> lanes(pixels);
         const std::uint32_t within = laneBits(withinRedBounds<HueBranches::ALL>(lanes, bounds));
-        const std::uint32_t possible = laneBits(mayBeRed<HueBranches::ALL>(lanes, bounds));
+        const std::uint32_t possible = laneBits(mayBeRed<HueBranches::ALL>(pixels, bounds));
         const std::uint32_t redOnlyWithin = laneBits(withinRedBounds<HueBranches::RED_ONLY>(lanes, bounds));
-        const std::uint32_t redOnlyPossible = laneBits(mayBeRed<HueBranches::RED_ONLY>(lanes, bounds));
+        const std::uint32_t redOnlyPossible = laneBits(mayBeRed<HueBranches::RED_ONLY>(pixels, bounds));
         for (std::int32_t i = 0; i < 4; ++i) {
             const bool red = table.isRed(pixels[i]);
             const auto lane = [i](std::uint32_t bits) { return ((bits >> i) & 1u) != 0; };
