@@ -62,7 +62,8 @@ template <class V, HueBranches BRANCHES>
         std::int32_t* sums = ws.integral.data() + static_cast<std::size_t>(y + 1) * rowStride;
         std::uint64_t* even = ws.planeRow(y) + marginWords;
         std::uint64_t* odd = even + planeWords;
-        std::int32_t run = 0;
+        std::int32_t run = 0;  // red pixels of the row so far, and in every lane of runLanes
+        V runLanes{};
         // 128 columns at a time: one word of even columns and one of odd columns.
         for (std::int32_t x0 = 0; x0 < n; x0 += 128) {
             const std::int32_t end = std::min(n, x0 + 128);
@@ -76,7 +77,7 @@ template <class V, HueBranches BRANCHES>
                 std::memcpy(&sum, above + x + 1, sizeof sum);
                 if (laneBits(mayBeRed<BRANCHES>(p, bounds)) == 0) {
                     std::memset(cells + x, RingDetectorWorkspace::NOT_RED, LANES);
-                    sum += run;
+                    sum += runLanes;
                     std::memcpy(sums + x + 1, &sum, sizeof sum);
                     continue;
                 }
@@ -94,9 +95,10 @@ template <class V, HueBranches BRANCHES>
                 const std::uint64_t counts = step.cells * UINT64_C(0x0101010101010101);
                 V runs;
                 spreadBytes(counts, runs);
-                sum += runs + run;
+                sum += runs + runLanes;
                 std::memcpy(sums + x + 1, &sum, sizeof sum);
                 run += static_cast<std::int32_t>((counts >> (8 * (LANES - 1))) & 0xFFu);
+                runLanes = V{} + run;
                 const std::int32_t at = (x - x0) >> 1;
                 evenBits |= std::uint64_t{step.even} << at;
                 oddBits |= std::uint64_t{step.odd} << at;
