@@ -21,10 +21,12 @@ namespace veldrin::core {
 //   hueLoNum[k] / hueLoDen[k] ≤ diff / span ≤ hueHiNum[k] / hueHiDen[k]   (hue, for branch k)
 //
 // Each bound is the extreme of the table's red colours in its measure, so every red colour lies within all
-// of them. Hsv's value, saturation and hue are monotone in max, span / max and diff / span, so the bounds
-// usually enclose nothing else; `exact` says that this was checked over all 2^24 colours, and then a colour
-// within the bounds is red. Fractions are compared by cross-multiplication of integers within ±255, exact in
-// 32-bit lanes. A fraction with denominator 0 (1/0, −1/0) is the starting extreme that no red colour moved.
+// of them. Hsv's value, saturation and hue are monotone in max, span / max and diff / span (within a
+// branch), so the bounds enclose nothing else unless the range of hues leaves a gap inside one branch;
+// greys fail the saturation bound. `exact` says that the table checked this over all 2^24 colours: then a
+// colour is red exactly when it lies within the bounds. Fractions are compared by cross-multiplication of
+// integers within ±255, exact in 32-bit lanes. A fraction with denominator 0 (1/0, −1/0) is the starting
+// extreme, left where no red colour moved it.
 struct RedBounds {
     std::int32_t leastMax = 256;
     std::int32_t satNum = 1;
@@ -61,7 +63,7 @@ struct RedBoundLanes {
     V loDen[3];
     V hiNum[3];
     V hiDen[3];
-    V redFloor;  // leastMax in each lane's red byte
+    V redFloor;  // leastMax in each lane's red byte (256, no red colour at all, never takes the byte tests)
     V allowRed;
     V allowGreen;
     V allowBlue;
@@ -87,8 +89,9 @@ struct LaneColours {
     }
 };
 
-// Which hue branches the tests below consider: all three, or (when only red-maximum colours are red, as for
-// every range of hues around red) the first alone, which takes fewer operations.
+// Which hue branches the tests below consider: all three, or, for tables whose red colours all have red as
+// their maximum (maxChannels == 1, as for every range of hues around red), the first alone, which takes
+// fewer operations and gives the same answers there.
 enum class HueBranches { ALL, RED_ONLY };
 
 // -1 in the lanes whose maximum is large enough and in a branch that has red colours: two cheap necessary
