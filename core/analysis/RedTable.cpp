@@ -1,9 +1,15 @@
+// The bounds check's vector helpers (in RedBounds.h) pass 32-byte vectors in its AVX2 instance, where they are
+// always inlined: GCC's warning that such a call would pass them differently without AVX does not concern
+// them. Templates are instantiated at the end of the file, so it is off for all of it.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "analysis/RedTable.h"
 
 #include <algorithm>
 #include <bit>
 #include <mutex>
 
+#include "analysis/Lanes.h"
 #include "veldrin/core/image/Hsv.h"
 
 namespace veldrin::core {
@@ -112,8 +118,7 @@ RedTable::RedTable(const RingDetectorConfig& config)
                 if (red) {
                     const auto rgb = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
                     bits_[rgb >> 6] |= std::uint64_t{1} << (rgb & 63u);
-                    leastMax_ = std::min(leastMax_, max);
-                    maxChannels_ |= 1u << hueBranch(r, g, b);
+                    widenBounds(r, g, b, max, min);
                 }
             }
         }
@@ -132,6 +137,73 @@ RedTable::RedTable(const RingDetectorConfig& config)
         }
         cubes_[cube] = red == 0 ? NONE_RED : (red == 512 ? ALL_RED : MIXED);
     }
+    bounds_.exact = boundsAreExact();
+}
+
+void RedTable::widenBounds(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t max, std::int32_t min) {
+    RedBounds& bounds = bounds_;
+    const std::int32_t span = max - min;
+    bounds.leastMax = std::min(bounds.leastMax, max);
+    if (span * bounds.satDen < bounds.satNum * max) {
+        bounds.satNum = span;
+        bounds.satDen = max;
+    }
+    const std::int32_t branch = hueBranch(r, g, b);
+    const std::int32_t diff = branch == 0 ? g - b : (branch == 1 ? b - r : r - g);
+    const auto k = static_cast<std::size_t>(branch);
+    if (diff * bounds.hueLoDen[k] < bounds.hueLoNum[k] * span) {
+        bounds.hueLoNum[k] = diff;
+        bounds.hueLoDen[k] = span;
+    }
+    if (diff * bounds.hueHiDen[k] > bounds.hueHiNum[k] * span) {
+        bounds.hueHiNum[k] = diff;
+        bounds.hueHiDen[k] = span;
+    }
+    bounds.maxChannels |= 1u << branch;
+}
+
+namespace {
+
+// Whether the colours within the bounds are exactly the set ones of `bits`: the vector test that the passes
+// run, V colours at a time, 64 colours per word.
+template <class V>
+[[gnu::always_inline]] inline bool sameAsBits(const RedBounds& bounds, const std::vector<std::uint64_t>& bits) {
+    constexpr std::int32_t LANES = sizeof(V) / sizeof(std::int32_t);
+    const RedBoundLanes<V> lanes(bounds);
+    V step;
+    for (std::int32_t i = 0; i < LANES; ++i) {
+        step[i] = i;
+    }
+    for (std::size_t word = 0; word < bits.size(); ++word) {
+        const auto first = static_cast<std::int32_t>(word << 6);
+        std::uint64_t within = 0;
+        for (std::int32_t i = 0; i < 64; i += LANES) {
+            const LaneColours<V> colours(step + (first + i));
+            within |= std::uint64_t{laneBits(withinRedBounds<HueBranches::ALL>(colours, lanes))} << i;
+        }
+        if (within != bits[word]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#ifdef VELDRIN_WIDE_LANES
+__attribute__((target("avx2"))) bool sameAsBitsWide(const RedBounds& bounds,
+                                                    const std::vector<std::uint64_t>& bits) {
+    return sameAsBits<WideLanes>(bounds, bits);
+}
+#endif
+
+}  // namespace
+
+bool RedTable::boundsAreExact() const {
+#ifdef VELDRIN_WIDE_LANES
+    if (__builtin_cpu_supports("avx2")) {
+        return sameAsBitsWide(bounds_, bits_);
+    }
+#endif
+    return sameAsBits<Lanes>(bounds_, bits_);
 }
 
 }  // namespace veldrin::core

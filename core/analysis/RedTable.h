@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/RedBounds.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 
 namespace veldrin::core {
@@ -23,7 +24,8 @@ public:
 
     static Key keyOf(const RingDetectorConfig& config);
 
-    // The shared table for the config's colour thresholds; built (about 50 ms) when not cached.
+    // The shared table for the config's colour thresholds; built (about 70 ms with the check of its bounds)
+    // when not cached.
     static std::shared_ptr<const RedTable> forConfig(const RingDetectorConfig& config);
 
     // Builds a table outside the cache, bit for bit the test that Hsv gives:
@@ -33,11 +35,8 @@ public:
 
     const Key& key() const { return key_; }
 
-    // Two necessary conditions of red, for skipping colours in bulk: the largest channel is at least
-    // leastMax(), and the channel that Hsv::hue takes as the maximum (red on ties, then green) is one that some
-    // red colour has (bit 0 red, bit 1 green, bit 2 blue of maxChannels()).
-    std::int32_t leastMax() const { return leastMax_; }
-    std::uint32_t maxChannels() const { return maxChannels_; }
+    // Integer bounds around the red colours, for deciding pixels in vector registers (see RedBounds).
+    const RedBounds& bounds() const { return bounds_; }
 
     // The test for a packed 0xAARRGGBB pixel; alpha is ignored. Most colours are settled by their 8×8×8
     // cube alone (32 KiB, stays in the first-level cache); only cubes that straddle the boundary of the red
@@ -60,8 +59,10 @@ private:
     Key key_;
     std::vector<std::uint64_t> bits_;  // bit (rgb & 63) of word (rgb >> 6), rgb = 0xRRGGBB
     std::vector<std::uint8_t> cubes_;  // by (r >> 3, g >> 3, b >> 3): NONE_RED, ALL_RED or MIXED
-    std::int32_t leastMax_ = 256;
-    std::uint32_t maxChannels_ = 0;
+    RedBounds bounds_;
+
+    void widenBounds(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t max, std::int32_t min);
+    bool boundsAreExact() const;
 };
 
 }  // namespace veldrin::core

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "analysis/RedTable.h"
+#include "analysis/SideCounts.h"
 #include "veldrin/core/image/Hsv.h"
 
 namespace veldrin::core {
@@ -50,37 +51,9 @@ bool SideEstimator::isRed(std::int32_t argb) {
 
 void SideEstimator::add(const RgbImage& minimap) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    const std::int32_t width = minimap.width();
-    const std::int32_t n = std::min(width, minimap.height());
-    const std::int32_t* pixels = minimap.data();
-    const RedTable& table = *table_;
-    // A pixel counts top-right when (x − y)/n > 0.25 and bottom-left when (x − y)/n < −0.25, divided in
-    // double. The rounded quotient never decreases as x − y grows, so the first test holds for every
-    // difference from some first one on and the second for every difference up to some last one. Both are
-    // found by evaluating the same quotient; each row then reads only its two outer runs, never the band.
-    const auto quotient = [n](std::int32_t diff) { return static_cast<double>(diff) / n; };
-    std::int32_t firstTopRight = 0;
-    while (firstTopRight < n && !(quotient(firstTopRight) > 0.25)) {
-        ++firstTopRight;
-    }
-    std::int32_t lastBottomLeft = 0;
-    while (lastBottomLeft > -n && !(quotient(lastBottomLeft) < -0.25)) {
-        --lastBottomLeft;
-    }
-    std::int32_t topRight = 0;
-    std::int32_t bottomLeft = 0;
-    for (std::int32_t y = 0; y < n; y += 2) {
-        const std::int32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        // Even columns from y + firstTopRight on, and up to y + lastBottomLeft.
-        const std::int32_t rightStart = std::max(0, y + firstTopRight);
-        for (std::int32_t x = rightStart + (rightStart & 1); x < n; x += 2) {
-            topRight += table.isRed(row[x]) ? 1 : 0;
-        }
-        const std::int32_t leftEnd = std::min(n - 1, y + lastBottomLeft);
-        for (std::int32_t x = 0; x <= leftEnd; x += 2) {
-            bottomLeft += table.isRed(row[x]) ? 1 : 0;
-        }
-    }
+    const SideCounts counts = countSideRed(minimap, *table_);
+    const std::int32_t topRight = counts.topRight;
+    const std::int32_t bottomLeft = counts.bottomLeft;
     const double alpha = frames_ < EQUAL_WEIGHT_FRAMES ? 1.0 / (frames_ + 1) : STEADY_WEIGHT;
     redTopRight_ = alpha * topRight + redTopRight_ * (1 - alpha);
     redBottomLeft_ = alpha * bottomLeft + (1 - alpha) * redBottomLeft_;

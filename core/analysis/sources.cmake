@@ -10,11 +10,13 @@ target_sources(veldrin_core
         analysis/RedTable.cpp
         analysis/RingDetector.cpp
         analysis/RingDetectorCoarse.cpp
+        analysis/RingDetectorMask.cpp
         analysis/RingDetectorPasses.cpp
         analysis/RingDetectorRefine.cpp
         analysis/RingDetectorWorkspace.cpp
         analysis/RingProbe.cpp
         analysis/Sensitivity.cpp
+        analysis/SideCounts.cpp
         analysis/SideEstimator.cpp
     PUBLIC FILE_SET HEADERS BASE_DIRS include FILES
         include/veldrin/core/analysis.h

@@ -150,39 +150,63 @@ TEST(RingDetectorEquivalence, PeakPickingFollowsTheNeighbourRule) {
     }
 }
 
+// Every colour once in a while: browns, greys, pale and dark tints of every hue.
+RgbImage randomColours(std::int32_t n, std::uint32_t seed) {
+    RgbImage image(n, n, std::vector<std::int32_t>(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)));
+    std::uint32_t state = seed;
+    for (std::int32_t y = 0; y < n; ++y) {
+        for (std::int32_t x = 0; x < n; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.set(x, y, static_cast<std::int32_t>((state >> 8) | 0xFF000000u));
+        }
+    }
+    return image;
+}
+
 TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMaskAtEitherVectorWidth) {
     // Cells, integral image and bit planes against the per-pixel colour test, for sides that are and are not
-    // multiples of the eight- and four-pixel steps and of the 128-column words.
-    const RingDetectorConfig config;
-    const std::shared_ptr<const RedTable> table = RedTable::forConfig(config);
-    for (const std::int32_t n : {37, 100, 130, 320}) {
-        const RgbImage image = clutter(n, static_cast<std::uint32_t>(n));
-        const std::vector<std::uint8_t> plain = RingDetector(config).redMask(image);
-        for (const bool wide : {true, false}) {
-            SCOPED_TRACE(testing::Message()
-                         << "side " << n << (wide ? ", wide vectors allowed" : ", 4 lanes"));
-            ring_passes::allowWideVectors(wide);
-            RingDetectorWorkspace ws;
-            ws.prepare(n, 20);
-            ring_passes::buildMask(image, *table, ws);
-            const auto stride = static_cast<std::size_t>(n) + 1;
-            for (std::int32_t y = 0; y < n; ++y) {
-                const std::uint64_t* even = ws.planeRow(y) + ws.layout().marginWords;
-                const std::uint64_t* odd = even + ws.layout().planeWords;
-                std::int32_t run = 0;
-                for (std::int32_t x = 0; x < n; ++x) {
-                    const std::uint8_t red = plain[static_cast<std::size_t>(y * n + x)];
-                    run += red;
-                    ASSERT_EQ(*ws.cell(x, y), red) << x << "," << y;
-                    ASSERT_EQ(
-                        ws.integral[static_cast<std::size_t>(y + 1) * stride +
-                                    static_cast<std::size_t>(x + 1)],
-                        ws.integral[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x + 1)] +
-                            run)
-                        << x << "," << y;
-                    const std::uint64_t word = ((x & 1) == 0 ? even : odd)[x / 128];
-                    ASSERT_EQ(ring_passes::toLittleEndian(word) >> ((x % 128) / 2) & 1u, red)
-                        << x << "," << y;
+    // multiples of the eight- and four-pixel steps and of the 128-column words; for colour thresholds whose
+    // bounds decide every pixel (red only, and all three maximum channels) and whose bounds leave some
+    // pixels to the table.
+    RingDetectorConfig allBranches;  // hues 100..300: green and blue maxima, and red at hue 300
+    allBranches.hueFrom = 100.0f;
+    allBranches.hueTo = 300.0f;
+    RingDetectorConfig gap;  // hues 10..50 left out of the red branch: bounds not exact
+    gap.hueFrom = 50.0f;
+    gap.hueTo = 10.0f;
+    for (const RingDetectorConfig& config : {RingDetectorConfig{}, allBranches, gap}) {
+        const std::shared_ptr<const RedTable> table = RedTable::forConfig(config);
+        for (const std::int32_t n : {37, 100, 130, 320}) {
+            for (const RgbImage& image : {clutter(n, static_cast<std::uint32_t>(n)),
+                                          randomColours(n, static_cast<std::uint32_t>(n))}) {
+                const std::vector<std::uint8_t> plain = RingDetector(config).redMask(image);
+                for (const bool wide : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << toString(config) << ", side " << n
+                                                    << (wide ? ", wide vectors allowed" : ", 4 lanes"));
+                    ring_passes::allowWideVectors(wide);
+                    RingDetectorWorkspace ws;
+                    ws.prepare(n, 20);
+                    ring_passes::buildMask(image, *table, ws);
+                    const auto stride = static_cast<std::size_t>(n) + 1;
+                    for (std::int32_t y = 0; y < n; ++y) {
+                        const std::uint64_t* even = ws.planeRow(y) + ws.layout().marginWords;
+                        const std::uint64_t* odd = even + ws.layout().planeWords;
+                        std::int32_t run = 0;
+                        for (std::int32_t x = 0; x < n; ++x) {
+                            const std::uint8_t red = plain[static_cast<std::size_t>(y * n + x)];
+                            run += red;
+                            ASSERT_EQ(*ws.cell(x, y), red) << x << "," << y;
+                            ASSERT_EQ(ws.integral[static_cast<std::size_t>(y + 1) * stride +
+                                                  static_cast<std::size_t>(x + 1)],
+                                      ws.integral[static_cast<std::size_t>(y) * stride +
+                                                  static_cast<std::size_t>(x + 1)] +
+                                          run)
+                                << x << "," << y;
+                            const std::uint64_t word = ((x & 1) == 0 ? even : odd)[x / 128];
+                            ASSERT_EQ(ring_passes::toLittleEndian(word) >> ((x % 128) / 2) & 1u, red)
+                                << x << "," << y;
+                        }
+                    }
                 }
             }
         }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "analysis/Lanes.h"
 #include "analysis/RedTable.h"
+#include "analysis/SideCounts.h"
 #include "veldrin/core/analysis/SideEstimator.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -129,6 +134,48 @@ TEST(SideEstimator, ColourTableOfTheStrictThresholdsAnswersAsIsRed) {
         mismatches += table.isRed(argb) != SideEstimator::isRed(argb) ? 1 : 0;
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST(SideEstimator, CountsEveryStrictRedPixelOfBothTrianglesAtEitherVectorWidth) {
+    // The vector count against the rule read pixel by pixel, on images of random colours (mostly not red)
+    // and of random reds around the strict thresholds (about half red), for sides whose runs do and do not
+    // fill whole steps, square and not.
+    const std::shared_ptr<const RedTable> table = RedTable::forConfig(SideEstimator::strictRedColours());
+    std::uint32_t state = 99;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const bool reddish : {false, true}) {
+        for (const auto& [width, height] : {std::pair{320, 320}, std::pair{37, 37}, std::pair{130, 128},
+                                            std::pair{61, 90}, std::pair{9, 9}, std::pair{2, 2}}) {
+            RgbImage image(width, height, std::vector<std::int32_t>(static_cast<std::size_t>(width) * height));
+            for (std::int32_t y = 0; y < height; ++y) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    const std::uint32_t c = next();
+                    image.set(x, y, reddish ? RgbImage::rgb(90 + c % 166, (c >> 8) % 130, (c >> 16) % 130)
+                                            : static_cast<std::int32_t>(c | 0xFF000000u));
+                }
+            }
+            const std::int32_t n = std::min(width, height);
+            SideCounts plain;
+            for (std::int32_t y = 0; y < n; y += 2) {
+                for (std::int32_t x = 0; x < n; x += 2) {
+                    const double quotient = static_cast<double>(x - y) / n;
+                    const bool red = SideEstimator::isRed(image.get(x, y));
+                    plain.topRight += quotient > 0.25 && red ? 1 : 0;
+                    plain.bottomLeft += quotient < -0.25 && red ? 1 : 0;
+                }
+            }
+            for (const bool wide : {true, false}) {
+                wideLanesAllowed.store(wide);
+                const SideCounts counts = countSideRed(image, *table);
+                EXPECT_EQ(counts.topRight, plain.topRight) << width << "x" << height << " wide " << wide;
+                EXPECT_EQ(counts.bottomLeft, plain.bottomLeft) << width << "x" << height << " wide " << wide;
+            }
+            wideLanesAllowed.store(true);
+        }
+    }
 }
 
 TEST(SideEstimator, BandEdgeIsTheFirstDifferenceWhoseQuotientPassesAQuarter) {

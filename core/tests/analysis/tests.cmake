@@ -6,6 +6,7 @@ veldrin_core_tests(analysis
     analysis/PatchCorrelatorTest.cpp
     analysis/PatchNormaliserTest.cpp
     analysis/PatchTest.cpp
+    analysis/RedBoundsTest.cpp
     analysis/RingDetectorEquivalenceTest.cpp
     analysis/RingDetectorReference.cpp
     analysis/RingDetectorSceneTest.cpp
