@@ -108,7 +108,8 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
                                                const PatchSampler::AxisSample* ys,
                                                const std::uint16_t* missing, const std::uint16_t* slots,
                                                const std::uint8_t* variants, std::size_t count,
-                                               std::array<float, 3>* cells, std::uint8_t* tags) {
+                                               std::array<float, 3>* cells, std::uint8_t* tags,
+                                               std::array<Patch::Channel, 3>* direct) {
     const MaskCells& mask = maskCells();
     for (std::size_t m = 0; m < count; ++m) {
         const std::size_t i = missing[m];
@@ -141,16 +142,20 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
         constexpr double SAMPLES = F * F;
         constexpr bool EXACT_INVERSE = F == 2 || F == 4;
         const Quad mean = EXACT_INVERSE ? sum * (1.0 / SAMPLES) : sum / SAMPLES;
-        std::array<float, 3>& out = cells[slots[i]];
-        out[0] = static_cast<float>(mean[0]);
-        out[1] = static_cast<float>(mean[1]);
-        out[2] = static_cast<float>(mean[2]);
+        const std::array<float, 3> out{static_cast<float>(mean[0]), static_cast<float>(mean[1]),
+                                       static_cast<float>(mean[2])};
+        cells[slots[i]] = out;
         using FloatQuad = float __attribute__((vector_size(16)));
         const FloatQuad low = __builtin_convertvector(mean - PatchSampler::REUSE_MARGIN, FloatQuad);
         const FloatQuad high = __builtin_convertvector(mean + PatchSampler::REUSE_MARGIN, FloatQuad);
         const auto alike = low == high;  // -1 per lane that rounds alike; the unused lane is ignored
         const bool servesNear = (alike[0] & alike[1] & alike[2]) != 0;
         tags[slots[i]] = static_cast<std::uint8_t>(variants[i] | (servesNear ? SERVES_NEAR : 0));
+        if (direct != nullptr) {
+            (*direct)[0][i] = out[0];
+            (*direct)[1][i] = out[1];
+            (*direct)[2][i] = out[2];
+        }
     }
 }
 
@@ -438,7 +443,8 @@ bool PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const
 }
 
 template <std::int32_t F>
-void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count) {
+void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count,
+                                  std::array<Patch::Channel, 3>* direct) {
     const Pixel* plane = scratch_->plane.data();
     const MaskCells& mask = maskCells();
     const AxisSample* xs = x_.samples[xi].data();
@@ -447,7 +453,7 @@ void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t co
     if (hasWideVectors()) {
         wideCells<F>(plane, planeWidth_, planeY_ * planeWidth_ + planeX_, xs, ys, scratch_->missing.data(),
                      scratch_->slots.data(), scratch_->variants.data(), count, scratch_->cells.data(),
-                     scratch_->tags.data());
+                     scratch_->tags.data(), direct);
         return;
     }
 #endif
@@ -457,6 +463,11 @@ void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t co
         const bool servesNear = cellFromPlane<F>(plane, xs + std::size_t{mask.columns[i]} * F,
                                                  ys + std::size_t{mask.rows[i]} * F, scratch_->cells[slot].data());
         scratch_->tags[slot] = static_cast<std::uint8_t>(scratch_->variants[i] | (servesNear ? SERVES_NEAR : 0));
+        if (direct != nullptr) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                (*direct)[c][i] = scratch_->cells[slot][c];
+            }
+        }
     }
 }
 
@@ -529,71 +540,91 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
     std::uint16_t* missing = scratch_->missing.data();
     // The patch's cache slots (distinct: the columns, and the rows, of one centre all have different ids),
     // and the cells to compute: those not cached yet, and those cached at near positions whose mean is too
-    // close to a float boundary to serve this patch. The sampler's first patch finds nothing cached.
+    // close to a float boundary to serve this patch. The sampler's first patch finds nothing cached; its
+    // cells go straight into the colours as they are computed.
     const bool first = !extracted_;
     extracted_ = true;
     // Locals, so that the byte stores below (which may alias anything) do not force reloads.
     const std::uint32_t generation = generation_;
     std::size_t count = 0;
     std::size_t i = 0;
-    for (std::size_t row = 0; row < Patch::GRID; ++row) {
-        const std::size_t rowSlot = std::size_t{rowIds[row]} * MAX_IDS;
-        const std::uint32_t rowVariant = std::uint32_t{rowVariants[row]} << 2;
-        const std::size_t end = std::size_t{mask.runFirst[row]} + mask.runLength[row];
-        for (std::size_t column = mask.runFirst[row]; column < end; ++column, ++i) {
-            const std::size_t slot = rowSlot + columnIds[column];
-            const std::uint32_t variant = rowVariant | columnVariants[column];
-            const std::uint32_t tag = tags[slot];
-            // Bitwise rather than short-circuit operators: whether a cell is cached is data-dependent, a
-            // branch on it would be mispredicted.
-            const std::uint32_t cached = static_cast<std::uint32_t>(!first) &
-                                         static_cast<std::uint32_t>(stamps[slot] == generation) &
-                                         (static_cast<std::uint32_t>((tag & VARIANTS) == variant) |
-                                          static_cast<std::uint32_t>((tag & SERVES_NEAR) != 0));
-            slots[i] = static_cast<std::uint16_t>(slot);
-            variants[i] = static_cast<std::uint8_t>(variant);
-            missing[count] = static_cast<std::uint16_t>(i);
-            count += cached ^ 1u;
-            stamps[slot] = generation;
+    if (first) {
+        for (std::size_t row = 0; row < Patch::GRID; ++row) {
+            const std::size_t rowSlot = std::size_t{rowIds[row]} * MAX_IDS;
+            const std::uint32_t rowVariant = std::uint32_t{rowVariants[row]} << 2;
+            const std::size_t end = std::size_t{mask.runFirst[row]} + mask.runLength[row];
+            for (std::size_t column = mask.runFirst[row]; column < end; ++column, ++i) {
+                const std::size_t slot = rowSlot + columnIds[column];
+                slots[i] = static_cast<std::uint16_t>(slot);
+                variants[i] = static_cast<std::uint8_t>(rowVariant | columnVariants[column]);
+                missing[i] = static_cast<std::uint16_t>(i);
+                stamps[slot] = generation;
+            }
+        }
+        count = Patch::CELLS;
+    } else {
+        for (std::size_t row = 0; row < Patch::GRID; ++row) {
+            const std::size_t rowSlot = std::size_t{rowIds[row]} * MAX_IDS;
+            const std::uint32_t rowVariant = std::uint32_t{rowVariants[row]} << 2;
+            const std::size_t end = std::size_t{mask.runFirst[row]} + mask.runLength[row];
+            for (std::size_t column = mask.runFirst[row]; column < end; ++column, ++i) {
+                const std::size_t slot = rowSlot + columnIds[column];
+                const std::uint32_t variant = rowVariant | columnVariants[column];
+                const std::uint32_t tag = tags[slot];
+                // Bitwise rather than short-circuit operators: whether a cell is cached is data-dependent, a
+                // branch on it would be mispredicted.
+                const std::uint32_t cached = static_cast<std::uint32_t>(stamps[slot] == generation) &
+                                             (static_cast<std::uint32_t>((tag & VARIANTS) == variant) |
+                                              static_cast<std::uint32_t>((tag & SERVES_NEAR) != 0));
+                slots[i] = static_cast<std::uint16_t>(slot);
+                variants[i] = static_cast<std::uint8_t>(variant);
+                missing[count] = static_cast<std::uint16_t>(i);
+                count += cached ^ 1u;
+                stamps[slot] = generation;
+            }
         }
     }
+    // The cells' colours in mask order, one array per channel (every entry written here).
+    std::array<Patch::Channel, 3> colours;
+    const bool direct = first && plane_;
     if (plane_) {
+        std::array<Patch::Channel, 3>* out = direct ? &colours : nullptr;
         switch (f_) {
             case 2:
-                cellsFromPlane<2>(xi, yi, count);
+                cellsFromPlane<2>(xi, yi, count, out);
                 break;
             case 3:
-                cellsFromPlane<3>(xi, yi, count);
+                cellsFromPlane<3>(xi, yi, count, out);
                 break;
             case 4:
-                cellsFromPlane<4>(xi, yi, count);
+                cellsFromPlane<4>(xi, yi, count, out);
                 break;
             case 5:
-                cellsFromPlane<5>(xi, yi, count);
+                cellsFromPlane<5>(xi, yi, count, out);
                 break;
             default:
-                cellsFromPlane<6>(xi, yi, count);
+                cellsFromPlane<6>(xi, yi, count, out);
                 break;
         }
     } else {
         const std::size_t f = static_cast<std::size_t>(f_);
         for (std::size_t m = 0; m < count; ++m) {
-            const std::size_t i = missing[m];
-            const bool servesNear = computeCell(&x_.samples[xi][mask.columns[i] * f],
-                                                &y_.samples[yi][mask.rows[i] * f], scratch_->cells[slots[i]].data());
-            scratch_->tags[slots[i]] =
-                static_cast<std::uint8_t>(scratch_->variants[i] | (servesNear ? SERVES_NEAR : 0));
+            const std::size_t cell = missing[m];
+            const bool servesNear =
+                computeCell(&x_.samples[xi][mask.columns[cell] * f], &y_.samples[yi][mask.rows[cell] * f],
+                            scratch_->cells[slots[cell]].data());
+            scratch_->tags[slots[cell]] =
+                static_cast<std::uint8_t>(scratch_->variants[cell] | (servesNear ? SERVES_NEAR : 0));
         }
     }
-
-    // The cells' colours in mask order, one array per channel (every entry written here).
-    const std::array<float, 3>* cells = scratch_->cells.data();
-    std::array<Patch::Channel, 3> colours;
-    for (std::size_t i = 0; i < Patch::CELLS; ++i) {
-        const std::array<float, 3>& cell = cells[slots[i]];
-        colours[0][i] = cell[0];
-        colours[1][i] = cell[1];
-        colours[2][i] = cell[2];
+    if (!direct) {
+        const std::array<float, 3>* cells = scratch_->cells.data();
+        for (std::size_t c = 0; c < Patch::CELLS; ++c) {
+            const std::array<float, 3>& cell = cells[slots[c]];
+            colours[0][c] = cell[0];
+            colours[1][c] = cell[1];
+            colours[2][c] = cell[2];
+        }
     }
     PatchNormaliser::normalise(colours, scratch_->patch.channels_, hasWideVectors());
     return scratch_->patch;

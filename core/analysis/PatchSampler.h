@@ -98,7 +98,8 @@ private:
     bool cellFromPlane(const Pixel* plane, const AxisSample* xs, const AxisSample* ys, float out[3]) const;
     // The scratch's missing cells of patch (xi, yi), the first `count`, from the plane.
     template <std::int32_t F>
-    void cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count);
+    // With `direct`, each computed cell is also written to entry i of the three channels.
+    void cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count, std::array<Patch::Channel, 3>* direct);
 
     const RgbImage& image_;
     double radius_;
