@@ -70,17 +70,46 @@ struct PatchSampler::Scratch {
     std::vector<std::array<float, 3>> cells = std::vector<std::array<float, 3>>(MAX_IDS * MAX_IDS);
     std::vector<std::uint32_t> stamps = std::vector<std::uint32_t>(MAX_IDS * MAX_IDS, 0);
     std::vector<std::uint8_t> tags = std::vector<std::uint8_t>(MAX_IDS * MAX_IDS, 0);
-    // Per mask cell of the patch being extracted: its cache slot, the variants of its positions; and the mask
-    // cells still to compute.
-    std::array<std::uint16_t, Patch::CELLS> slots{};
-    std::array<std::uint8_t, Patch::CELLS> variants{};
+    // The mask cells of the patch being extracted that are still to compute.
     std::array<std::uint16_t, Patch::CELLS> missing{};
     Patch patch;
     std::uint32_t generation = 0;
     bool busy = false;
 };
 
+// Where a computed cell of the patch being extracted goes: entry i of the patch's colours, and the cache slot
+// of its row and column ids, tagged with the variants of its positions.
+struct PatchSampler::CellSink {
+    const std::uint8_t* rowIds;
+    const std::uint8_t* columnIds;
+    const std::uint8_t* rowVariants;
+    const std::uint8_t* columnVariants;
+    std::array<float, 3>* cells;
+    std::uint8_t* tags;
+    std::array<Patch::Channel, 3>* colours;
+
+    [[gnu::always_inline]] void put(std::size_t i, std::size_t row, std::size_t column,
+                                    const std::array<float, 3>& value, bool servesNear) const {
+        const std::size_t slot = std::size_t{rowIds[row]} * MAX_IDS + columnIds[column];
+        (*colours)[0][i] = value[0];
+        (*colours)[1][i] = value[1];
+        (*colours)[2][i] = value[2];
+        cells[slot] = value;
+        tags[slot] = static_cast<std::uint8_t>((rowVariants[row] << 2) | columnVariants[column] |
+                                               (servesNear ? SERVES_NEAR : 0));
+    }
+};
+
 namespace {
+
+// Every mask cell, in order: what a sampler's first patch computes.
+constexpr std::array<std::uint16_t, Patch::CELLS> ALL_CELLS = [] {
+    std::array<std::uint16_t, Patch::CELLS> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<std::uint16_t>(i);
+    }
+    return all;
+}();
 
 // Whether every mean within REUSE_MARGIN of m rounds to the float m rounds to (false for NaN).
 [[gnu::always_inline]] inline bool roundsAlikeNearby(double m) {
@@ -106,10 +135,8 @@ template <std::int32_t F>
 __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane, std::int64_t stride,
                                                std::int64_t origin, const PatchSampler::AxisSample* xs,
                                                const PatchSampler::AxisSample* ys,
-                                               const std::uint16_t* missing, const std::uint16_t* slots,
-                                               const std::uint8_t* variants, std::size_t count,
-                                               std::array<float, 3>* cells, std::uint8_t* tags,
-                                               std::array<Patch::Channel, 3>* direct) {
+                                               const std::uint16_t* missing, std::size_t count,
+                                               const PatchSampler::CellSink& sink) {
     const MaskCells& mask = maskCells();
     for (std::size_t m = 0; m < count; ++m) {
         const std::size_t i = missing[m];
@@ -144,18 +171,11 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
         const Quad mean = EXACT_INVERSE ? sum * (1.0 / SAMPLES) : sum / SAMPLES;
         const std::array<float, 3> out{static_cast<float>(mean[0]), static_cast<float>(mean[1]),
                                        static_cast<float>(mean[2])};
-        cells[slots[i]] = out;
         using FloatQuad = float __attribute__((vector_size(16)));
         const FloatQuad low = __builtin_convertvector(mean - PatchSampler::REUSE_MARGIN, FloatQuad);
         const FloatQuad high = __builtin_convertvector(mean + PatchSampler::REUSE_MARGIN, FloatQuad);
         const auto alike = low == high;  // -1 per lane that rounds alike; the unused lane is ignored
-        const bool servesNear = (alike[0] & alike[1] & alike[2]) != 0;
-        tags[slots[i]] = static_cast<std::uint8_t>(variants[i] | (servesNear ? SERVES_NEAR : 0));
-        if (direct != nullptr) {
-            (*direct)[0][i] = out[0];
-            (*direct)[1][i] = out[1];
-            (*direct)[2][i] = out[2];
-        }
+        sink.put(i, mask.rows[i], mask.columns[i], out, (alike[0] & alike[1] & alike[2]) != 0);
     }
 }
 
@@ -443,31 +463,24 @@ bool PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const
 }
 
 template <std::int32_t F>
-void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count,
-                                  std::array<Patch::Channel, 3>* direct) {
+void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, const std::uint16_t* cells, std::size_t count,
+                                  const CellSink& sink) {
     const Pixel* plane = scratch_->plane.data();
     const MaskCells& mask = maskCells();
     const AxisSample* xs = x_.samples[xi].data();
     const AxisSample* ys = y_.samples[yi].data();
 #ifdef VELDRIN_WIDE_CELLS
     if (hasWideVectors()) {
-        wideCells<F>(plane, planeWidth_, planeY_ * planeWidth_ + planeX_, xs, ys, scratch_->missing.data(),
-                     scratch_->slots.data(), scratch_->variants.data(), count, scratch_->cells.data(),
-                     scratch_->tags.data(), direct);
+        wideCells<F>(plane, planeWidth_, planeY_ * planeWidth_ + planeX_, xs, ys, cells, count, sink);
         return;
     }
 #endif
     for (std::size_t m = 0; m < count; ++m) {
-        const std::size_t i = scratch_->missing[m];
-        const std::size_t slot = scratch_->slots[i];
+        const std::size_t i = cells[m];
+        std::array<float, 3> value;
         const bool servesNear = cellFromPlane<F>(plane, xs + std::size_t{mask.columns[i]} * F,
-                                                 ys + std::size_t{mask.rows[i]} * F, scratch_->cells[slot].data());
-        scratch_->tags[slot] = static_cast<std::uint8_t>(scratch_->variants[i] | (servesNear ? SERVES_NEAR : 0));
-        if (direct != nullptr) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                (*direct)[c][i] = scratch_->cells[slot][c];
-            }
-        }
+                                                 ys + std::size_t{mask.rows[i]} * F, value.data());
+        sink.put(i, mask.rows[i], mask.columns[i], value, servesNear);
     }
 }
 
@@ -535,95 +548,85 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
     const std::array<std::uint8_t, Patch::GRID>& columnVariants = x_.variants[xi];
     std::uint32_t* stamps = scratch_->stamps.data();
     const std::uint8_t* tags = scratch_->tags.data();
-    std::uint16_t* slots = scratch_->slots.data();
-    std::uint8_t* variants = scratch_->variants.data();
+    const std::array<float, 3>* cached = scratch_->cells.data();
     std::uint16_t* missing = scratch_->missing.data();
-    // The patch's cache slots (distinct: the columns, and the rows, of one centre all have different ids),
-    // and the cells to compute: those not cached yet, and those cached at near positions whose mean is too
-    // close to a float boundary to serve this patch. The sampler's first patch finds nothing cached; its
-    // cells go straight into the colours as they are computed.
+    // The cells' colours in mask order, one array per channel (every entry written below).
+    std::array<Patch::Channel, 3> colours;
+    const CellSink sink{rowIds.data(),           columnIds.data(),       rowVariants.data(),
+                        columnVariants.data(),   scratch_->cells.data(), scratch_->tags.data(),
+                        &colours};
+    // The cells to compute: those not cached yet, and those cached at near positions whose mean is too close
+    // to a float boundary to serve this patch. The cached ones are copied into the colours on the way (the
+    // copies of the others are overwritten when they are computed). The slots of one patch are distinct: the
+    // columns, and the rows, of one centre all have different ids. The sampler's first patch finds nothing
+    // cached.
     const bool first = !extracted_;
     extracted_ = true;
     // Locals, so that the byte stores below (which may alias anything) do not force reloads.
     const std::uint32_t generation = generation_;
-    std::size_t count = 0;
-    std::size_t i = 0;
+    const std::uint16_t* toCompute = ALL_CELLS.data();
+    std::size_t count = Patch::CELLS;
     if (first) {
         for (std::size_t row = 0; row < Patch::GRID; ++row) {
             const std::size_t rowSlot = std::size_t{rowIds[row]} * MAX_IDS;
-            const std::uint32_t rowVariant = std::uint32_t{rowVariants[row]} << 2;
             const std::size_t end = std::size_t{mask.runFirst[row]} + mask.runLength[row];
-            for (std::size_t column = mask.runFirst[row]; column < end; ++column, ++i) {
-                const std::size_t slot = rowSlot + columnIds[column];
-                slots[i] = static_cast<std::uint16_t>(slot);
-                variants[i] = static_cast<std::uint8_t>(rowVariant | columnVariants[column]);
-                missing[i] = static_cast<std::uint16_t>(i);
-                stamps[slot] = generation;
+            for (std::size_t column = mask.runFirst[row]; column < end; ++column) {
+                stamps[rowSlot + columnIds[column]] = generation;
             }
         }
-        count = Patch::CELLS;
     } else {
+        count = 0;
+        std::size_t i = 0;
         for (std::size_t row = 0; row < Patch::GRID; ++row) {
             const std::size_t rowSlot = std::size_t{rowIds[row]} * MAX_IDS;
             const std::uint32_t rowVariant = std::uint32_t{rowVariants[row]} << 2;
             const std::size_t end = std::size_t{mask.runFirst[row]} + mask.runLength[row];
             for (std::size_t column = mask.runFirst[row]; column < end; ++column, ++i) {
                 const std::size_t slot = rowSlot + columnIds[column];
-                const std::uint32_t variant = rowVariant | columnVariants[column];
                 const std::uint32_t tag = tags[slot];
                 // Bitwise rather than short-circuit operators: whether a cell is cached is data-dependent, a
                 // branch on it would be mispredicted.
-                const std::uint32_t cached = static_cast<std::uint32_t>(stamps[slot] == generation) &
-                                             (static_cast<std::uint32_t>((tag & VARIANTS) == variant) |
-                                              static_cast<std::uint32_t>((tag & SERVES_NEAR) != 0));
-                slots[i] = static_cast<std::uint16_t>(slot);
-                variants[i] = static_cast<std::uint8_t>(variant);
+                const std::uint32_t usable =
+                    static_cast<std::uint32_t>(stamps[slot] == generation) &
+                    (static_cast<std::uint32_t>((tag & VARIANTS) == (rowVariant | columnVariants[column])) |
+                     static_cast<std::uint32_t>((tag & SERVES_NEAR) != 0));
+                const std::array<float, 3> value = cached[slot];
+                colours[0][i] = value[0];
+                colours[1][i] = value[1];
+                colours[2][i] = value[2];
                 missing[count] = static_cast<std::uint16_t>(i);
-                count += cached ^ 1u;
+                count += usable ^ 1u;
                 stamps[slot] = generation;
             }
         }
+        toCompute = missing;
     }
-    // The cells' colours in mask order, one array per channel (every entry written here).
-    std::array<Patch::Channel, 3> colours;
-    const bool direct = first && plane_;
     if (plane_) {
-        std::array<Patch::Channel, 3>* out = direct ? &colours : nullptr;
         switch (f_) {
             case 2:
-                cellsFromPlane<2>(xi, yi, count, out);
+                cellsFromPlane<2>(xi, yi, toCompute, count, sink);
                 break;
             case 3:
-                cellsFromPlane<3>(xi, yi, count, out);
+                cellsFromPlane<3>(xi, yi, toCompute, count, sink);
                 break;
             case 4:
-                cellsFromPlane<4>(xi, yi, count, out);
+                cellsFromPlane<4>(xi, yi, toCompute, count, sink);
                 break;
             case 5:
-                cellsFromPlane<5>(xi, yi, count, out);
+                cellsFromPlane<5>(xi, yi, toCompute, count, sink);
                 break;
             default:
-                cellsFromPlane<6>(xi, yi, count, out);
+                cellsFromPlane<6>(xi, yi, toCompute, count, sink);
                 break;
         }
     } else {
         const std::size_t f = static_cast<std::size_t>(f_);
         for (std::size_t m = 0; m < count; ++m) {
-            const std::size_t cell = missing[m];
+            const std::size_t i = toCompute[m];
+            std::array<float, 3> value;
             const bool servesNear =
-                computeCell(&x_.samples[xi][mask.columns[cell] * f], &y_.samples[yi][mask.rows[cell] * f],
-                            scratch_->cells[slots[cell]].data());
-            scratch_->tags[slots[cell]] =
-                static_cast<std::uint8_t>(scratch_->variants[cell] | (servesNear ? SERVES_NEAR : 0));
-        }
-    }
-    if (!direct) {
-        const std::array<float, 3>* cells = scratch_->cells.data();
-        for (std::size_t c = 0; c < Patch::CELLS; ++c) {
-            const std::array<float, 3>& cell = cells[slots[c]];
-            colours[0][c] = cell[0];
-            colours[1][c] = cell[1];
-            colours[2][c] = cell[2];
+                computeCell(&x_.samples[xi][mask.columns[i] * f], &y_.samples[yi][mask.rows[i] * f], value.data());
+            sink.put(i, mask.rows[i], mask.columns[i], value, servesNear);
         }
     }
     PatchNormaliser::normalise(colours, scratch_->patch.channels_, hasWideVectors());

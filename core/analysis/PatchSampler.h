@@ -51,6 +51,7 @@ public:
 
     struct Pixel;
     struct Scratch;
+    struct CellSink;
     // One axis of a sample position as RgbImage::sampleBilinear splits it: the pixel whose centre lies at or
     // before the position, the fraction t towards the next one, and 1 − t.
     struct AxisSample {
@@ -96,10 +97,10 @@ private:
     bool computeCell(const AxisSample* xs, const AxisSample* ys, float out[3]) const;
     template <std::int32_t F>
     bool cellFromPlane(const Pixel* plane, const AxisSample* xs, const AxisSample* ys, float out[3]) const;
-    // The scratch's missing cells of patch (xi, yi), the first `count`, from the plane.
+    // The given cells (mask indices, the first `count`) of patch (xi, yi), from the plane, into the sink.
     template <std::int32_t F>
-    // With `direct`, each computed cell is also written to entry i of the three channels.
-    void cellsFromPlane(std::size_t xi, std::size_t yi, std::size_t count, std::array<Patch::Channel, 3>* direct);
+    void cellsFromPlane(std::size_t xi, std::size_t yi, const std::uint16_t* cells, std::size_t count,
+                        const CellSink& sink);
 
     const RgbImage& image_;
     double radius_;
