@@ -181,6 +181,19 @@ __attribute__((target("avx2"))) void wideCells(const PatchSampler::Pixel* plane,
 
 #endif
 
+#ifdef VELDRIN_WIDE_CELLS
+// n packed pixels into plane pixels {red, green, blue, 0}, one 256-bit vector each (int to double is exact).
+__attribute__((target("avx2"))) void widenPixels(const std::int32_t* pixels, PatchSampler::Pixel* out,
+                                                 std::int64_t n) {
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const Ints channels = (Ints{} + pixels[i]) >> Ints{16, 8, 0, 0} & Ints{0xFF, 0xFF, 0xFF, 0};
+        const Quad wide = __builtin_convertvector(channels, Quad);
+        std::memcpy(&out[i], &wide, sizeof wide);
+    }
+}
+#endif
+
 std::atomic<bool> wideVectorsAllowed{true};
 
 bool hasWideVectors() {
@@ -411,11 +424,18 @@ void PatchSampler::buildPlane() {
         }
         std::fill(out, out + inFirst, black);
         const std::int64_t rowStart = y * width + planeX_;  // image index of plane column 0 (may be negative)
-        for (std::int64_t px = inFirst; px < inEnd; ++px) {
-            const std::int32_t argb = data[rowStart + px];
-            out[px] =
-                Pixel{{static_cast<double>(RgbImage::red(argb)), static_cast<double>(RgbImage::green(argb))},
-                      {static_cast<double>(RgbImage::blue(argb)), 0.0}};
+#ifdef VELDRIN_WIDE_CELLS
+        if (hasWideVectors()) {
+            widenPixels(data + rowStart + inFirst, out + inFirst, inEnd - inFirst);
+        } else
+#endif
+        {
+            for (std::int64_t px = inFirst; px < inEnd; ++px) {
+                const std::int32_t argb = data[rowStart + px];
+                out[px] = Pixel{
+                    {static_cast<double>(RgbImage::red(argb)), static_cast<double>(RgbImage::green(argb))},
+                    {static_cast<double>(RgbImage::blue(argb)), 0.0}};
+            }
         }
         std::fill(out + inEnd, out + planeWidth_, black);
     }
