@@ -159,6 +159,8 @@ void walkWindow(const FlatProbe& probe, const RingDetectorWorkspace& ws, std::in
         const std::uint64_t thin =
             hit & innerMask &
             (laneBytes(notRed + step[5]) | laneBytes(notRed + step[6]) | laneBytes(notRed + step[7]));
+        // Unrolled, so that the ten counters stay in registers across the angles.
+#pragma GCC unroll 5
         for (std::size_t j = 0; j < WINDOW; ++j) {
             hitCounts[j] += (hit >> j) & LANE_LOW_BITS;
             thinCounts[j] += (thin >> j) & LANE_LOW_BITS;
@@ -174,6 +176,7 @@ void walkWindow(const FlatProbe& probe, const RingDetectorWorkspace& ws, std::in
         const std::uint64_t leastDouble = static_cast<std::uint64_t>(std::clamp<std::int64_t>(
             potentialBase - 3 * static_cast<std::int64_t>(angles) + 3 * (k + 1), 0, 3 * MAX_LANE_ANGLES + 1));
         anyAlive = 0;
+#pragma GCC unroll 5
         for (std::size_t j = 0; j < WINDOW; ++j) {
             alive[j] &= ~droppedLanes(hitCounts[j], thinCounts[j], leastHits, leastDouble);
             anyAlive |= alive[j];
