@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#include "analysis/RingDetectorPasses.h"
 
 namespace veldrin::core {
 
@@ -47,7 +50,7 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
         layout_.marginWords = (pad + 1) / 2 / 64 + 1;
         layout_.rowWords = 2 * layout_.marginWords + ((n + 1) / 2 + 120 + 63) / 64;
         layout_.planeWords = static_cast<std::int64_t>(stride_) * layout_.rowWords;
-        planes_.assign(2 * static_cast<std::size_t>(layout_.planeWords), 0);
+        planes_.assign(RingPlaneLayout::PLANES * static_cast<std::size_t>(layout_.planeWords), 0);
         probes_.clear();  // their index deltas depend on the stride
     }
     if (probes_.size() > PROBE_CAPACITY) {
@@ -153,6 +156,66 @@ void RingDetectorWorkspace::buildStackRows(std::int32_t column, std::int32_t wid
             }
         }
     }
+}
+
+namespace {
+
+// Pair plane (EX, EY) of the mask planes `even` and `odd`, `rows` rows of `rowWords` words each.
+template <std::int32_t EX, std::int32_t EY>
+void buildPairPlane(const std::uint64_t* even, const std::uint64_t* odd, std::size_t rows, std::size_t rowWords,
+                    std::uint64_t* pairEven, std::uint64_t* pairOdd) {
+    using ring_passes::toLittleEndian;
+    // For EX = 1 and x = 2j + 1, pixel x + 1 is bit j + 1 of the even plane; for EX = -1 and x = 2j, pixel
+    // x - 1 is bit j - 1 of the odd plane. Bits past either end of a row are margin, so zero.
+    const auto nextBit = [rowWords](const std::uint64_t* row, std::size_t i) {
+        const std::uint64_t after = i + 1 < rowWords ? toLittleEndian(row[i + 1]) << 63 : 0;
+        return toLittleEndian((toLittleEndian(row[i]) >> 1) | after);
+    };
+    const auto previousBit = [](const std::uint64_t* row, std::size_t i) {
+        const std::uint64_t before = i > 0 ? toLittleEndian(row[i - 1]) >> 63 : 0;
+        return toLittleEndian((toLittleEndian(row[i]) << 1) | before);
+    };
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::size_t at = y * rowWords;
+        // Below the last row every pixel is outside the image, so not red.
+        if (y + EY >= rows) {
+            std::copy_n(even + at, rowWords, pairEven + at);
+            std::copy_n(odd + at, rowWords, pairOdd + at);
+            continue;
+        }
+        const std::uint64_t* nextEven = even + (y + EY) * rowWords;  // the neighbours' row
+        const std::uint64_t* nextOdd = odd + (y + EY) * rowWords;
+        for (std::size_t i = 0; i < rowWords; ++i) {
+            if constexpr (EX == 0) {
+                pairEven[at + i] = even[at + i] | nextEven[i];
+                pairOdd[at + i] = odd[at + i] | nextOdd[i];
+            } else if constexpr (EX == 1) {
+                pairEven[at + i] = even[at + i] | nextOdd[i];
+                pairOdd[at + i] = odd[at + i] | nextBit(nextEven, i);
+            } else {
+                pairEven[at + i] = even[at + i] | previousBit(nextOdd, i);
+                pairOdd[at + i] = odd[at + i] | nextEven[i];
+            }
+        }
+    }
+}
+
+template <std::size_t... S>
+void buildPairPlanes(std::uint64_t* planes, std::size_t planeWords, std::size_t rows, std::size_t rowWords,
+                     std::index_sequence<S...>) {
+    constexpr auto STEPS = RingPlaneLayout::PAIR_STEPS;
+    (buildPairPlane<STEPS[S].ex, STEPS[S].ey>(planes, planes + planeWords, rows, rowWords,
+                                              planes + (2 + 2 * S) * planeWords,
+                                              planes + (3 + 2 * S) * planeWords),
+     ...);
+}
+
+}  // namespace
+
+void RingDetectorWorkspace::buildPairPlanes() {
+    veldrin::core::buildPairPlanes(planes_.data(), static_cast<std::size_t>(layout_.planeWords),
+                                   static_cast<std::size_t>(stride_), static_cast<std::size_t>(layout_.rowWords),
+                                   std::make_index_sequence<RingPlaneLayout::PAIR_STEPS.size()>{});
 }
 
 RingDetectorWorkspace::ProbeEntry& RingDetectorWorkspace::entry(std::int32_t angles, std::int32_t radius,
