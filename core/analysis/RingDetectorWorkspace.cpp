@@ -160,51 +160,83 @@ void RingDetectorWorkspace::buildStackRows(std::int32_t column, std::int32_t wid
 
 namespace {
 
-// Pair plane (EX, EY) of the mask planes `even` and `odd`, `rows` rows of `rowWords` words each.
+// Pair plane (EX, EY) of the mask planes `even` and `odd` (`words` words each, rows of `rowWords`), taken as
+// one run of words: the neighbour one row down is rowWords words on, and a shift by one bit across words
+// crosses from a row's end into the next row's start only through margins, which are zero.
 template <std::int32_t EX, std::int32_t EY>
-void buildPairPlane(const std::uint64_t* even, const std::uint64_t* odd, std::size_t rows, std::size_t rowWords,
+void buildPairPlane(const std::uint64_t* even, const std::uint64_t* odd, std::size_t words, std::size_t rowWords,
                     std::uint64_t* pairEven, std::uint64_t* pairOdd) {
     using ring_passes::toLittleEndian;
-    // For EX = 1 and x = 2j + 1, pixel x + 1 is bit j + 1 of the even plane; for EX = -1 and x = 2j, pixel
-    // x - 1 is bit j - 1 of the odd plane. Bits past either end of a row are margin, so zero.
-    const auto nextBit = [rowWords](const std::uint64_t* row, std::size_t i) {
-        const std::uint64_t after = i + 1 < rowWords ? toLittleEndian(row[i + 1]) << 63 : 0;
-        return toLittleEndian((toLittleEndian(row[i]) >> 1) | after);
+    const std::size_t down = EY * rowWords;
+    // Word j of a mask plane, 0 past either end (no row below the last one: outside the image, not red).
+    const auto word = [words](const std::uint64_t* plane, std::size_t j) {
+        return j < words ? toLittleEndian(plane[j]) : 0;
     };
-    const auto previousBit = [](const std::uint64_t* row, std::size_t i) {
-        const std::uint64_t before = i > 0 ? toLittleEndian(row[i - 1]) >> 63 : 0;
-        return toLittleEndian((toLittleEndian(row[i]) << 1) | before);
-    };
-    for (std::size_t y = 0; y < rows; ++y) {
-        const std::size_t at = y * rowWords;
-        // Below the last row every pixel is outside the image, so not red.
-        if (y + EY >= rows) {
-            std::copy_n(even + at, rowWords, pairEven + at);
-            std::copy_n(odd + at, rowWords, pairOdd + at);
-            continue;
+    // Pixels x + EX of the even (x = 2j) and odd (x = 2j + 1) columns of word i, one row down for EY = 1.
+    // For EX = 1 and x odd that is bit j + 1 of the even plane; for EX = -1 and x even, bit j - 1 of the odd.
+    const auto neighbours = [&](std::size_t i, std::uint64_t& ofEven, std::uint64_t& ofOdd) {
+        const std::size_t j = i + down;
+        if constexpr (EX == 0) {
+            ofEven = word(even, j);
+            ofOdd = word(odd, j);
+        } else if constexpr (EX == 1) {
+            ofEven = word(odd, j);
+            ofOdd = (word(even, j) >> 1) | (word(even, j + 1) << 63);
+        } else {
+            ofEven = (word(odd, j) << 1) | (j > 0 ? word(odd, j - 1) >> 63 : 0);
+            ofOdd = word(even, j);
         }
-        const std::uint64_t* nextEven = even + (y + EY) * rowWords;  // the neighbours' row
-        const std::uint64_t* nextOdd = odd + (y + EY) * rowWords;
-        for (std::size_t i = 0; i < rowWords; ++i) {
+    };
+    const auto scalar = [&](std::size_t i) {
+        std::uint64_t ofEven = 0;
+        std::uint64_t ofOdd = 0;
+        neighbours(i, ofEven, ofOdd);
+        pairEven[i] = even[i] | toLittleEndian(ofEven);
+        pairOdd[i] = odd[i] | toLittleEndian(ofOdd);
+    };
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Two words at a time wherever every word read lies inside the planes.
+        using Words = std::uint64_t __attribute__((vector_size(16)));
+        const auto load = [](const std::uint64_t* p) {
+            Words v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        const auto store = [](std::uint64_t* p, Words v) { std::memcpy(p, &v, sizeof v); };
+        // The first word by itself: for EX = -1 the vectors also read the word before.
+        if (words > 0) {
+            scalar(0);
+            i = 1;
+        }
+        for (; i + down + 3 <= words; i += 2) {
+            const std::size_t j = i + down;
+            Words ofEven;
+            Words ofOdd;
             if constexpr (EX == 0) {
-                pairEven[at + i] = even[at + i] | nextEven[i];
-                pairOdd[at + i] = odd[at + i] | nextOdd[i];
+                ofEven = load(even + j);
+                ofOdd = load(odd + j);
             } else if constexpr (EX == 1) {
-                pairEven[at + i] = even[at + i] | nextOdd[i];
-                pairOdd[at + i] = odd[at + i] | nextBit(nextEven, i);
+                ofEven = load(odd + j);
+                ofOdd = (load(even + j) >> 1) | (load(even + j + 1) << 63);
             } else {
-                pairEven[at + i] = even[at + i] | previousBit(nextOdd, i);
-                pairOdd[at + i] = odd[at + i] | nextEven[i];
+                ofEven = (load(odd + j) << 1) | (load(odd + j - 1) >> 63);
+                ofOdd = load(even + j);
             }
+            store(pairEven + i, load(even + i) | ofEven);
+            store(pairOdd + i, load(odd + i) | ofOdd);
         }
+    }
+    for (; i < words; ++i) {
+        scalar(i);
     }
 }
 
 template <std::size_t... S>
-void buildPairPlanes(std::uint64_t* planes, std::size_t planeWords, std::size_t rows, std::size_t rowWords,
+void buildPairPlanes(std::uint64_t* planes, std::size_t planeWords, std::size_t rowWords,
                      std::index_sequence<S...>) {
     constexpr auto STEPS = RingPlaneLayout::PAIR_STEPS;
-    (buildPairPlane<STEPS[S].ex, STEPS[S].ey>(planes, planes + planeWords, rows, rowWords,
+    (buildPairPlane<STEPS[S].ex, STEPS[S].ey>(planes, planes + planeWords, planeWords, rowWords,
                                               planes + (2 + 2 * S) * planeWords,
                                               planes + (3 + 2 * S) * planeWords),
      ...);
@@ -214,7 +246,7 @@ void buildPairPlanes(std::uint64_t* planes, std::size_t planeWords, std::size_t 
 
 void RingDetectorWorkspace::buildPairPlanes() {
     veldrin::core::buildPairPlanes(planes_.data(), static_cast<std::size_t>(layout_.planeWords),
-                                   static_cast<std::size_t>(stride_), static_cast<std::size_t>(layout_.rowWords),
+                                   static_cast<std::size_t>(layout_.rowWords),
                                    std::make_index_sequence<RingPlaneLayout::PAIR_STEPS.size()>{});
 }
 
