@@ -209,6 +209,12 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
                     const std::int32_t lane = std::countr_zero(candidates);
                     candidates &= candidates - 1;
                     const std::int64_t j = firstLane + lane;
+                    // A count that does not beat the centre's best of the smaller radii changes nothing,
+                    // whatever its boxes say.
+                    const std::int32_t value = laneCount(count.data(), lane);
+                    if (value <= best[j]) {
+                        continue;
+                    }
                     const std::int64_t x = 2 * j;
                     const std::int32_t outer =
                         boxCount(integral, rowStride, top, bottom, clamp(x - o), clamp(x + o + 1));
@@ -217,10 +223,7 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
                     if (outer - inner < threshold) {
                         continue;
                     }
-                    const std::int32_t value = laneCount(count.data(), lane);
-                    if (value > best[j]) {
-                        best[j] = static_cast<std::uint8_t>(value);
-                    }
+                    best[j] = static_cast<std::uint8_t>(value);
                 }
             }
         }
