@@ -10,8 +10,9 @@
 
 // The coarse pass and the peak picking.
 //
-// The ring probe is evaluated for 64 centres of a row at once: each probe sample of an angle is one shifted
-// 64-bit read of the mask's bit planes, the reads of an angle are OR-ed into its hit bits, and the hit bits
+// The ring probe is evaluated for 56 centres of a row at once: each probe sample of an angle, or pair of
+// neighbouring samples, is one shifted 64-bit read of the mask's bit planes or pair planes, the reads of an
+// angle are OR-ed into its hit bits, and the hit bits
 // of the 32 angles are summed by bit-sliced counters. This yields every centre's hit count exactly; the early
 // exit of a single walk (misses > limit gives coverage 0) depends only on the final miss count, so it is
 // applied afterwards. The box-sum prefilter is then checked for the few centres whose count can matter.
@@ -67,6 +68,32 @@ std::array<std::uint64_t, COUNTER_BITS> sum32(const std::array<std::uint64_t, 32
         sixteens ^= sixteensA;
     }
     return {ones, twos, fours, eights, sixteens, thirtyTwos};
+}
+
+// Hit bits of the angles with READS reads each, from `sample` on; returns the first sample after them.
+template <std::int32_t READS>
+const CoarseProbe::Sample* orReadsOf(const unsigned char* group, const CoarseProbe::Sample* sample,
+                                     std::int32_t angles, std::uint64_t*& hits) {
+    for (std::int32_t k = 0; k < angles; ++k, sample += READS) {
+        std::uint64_t bits = loadLittleEndian(group + sample[0].byte) >> sample[0].shift;
+        for (std::int32_t i = 1; i < READS; ++i) {
+            bits |= loadLittleEndian(group + sample[i].byte) >> sample[i].shift;
+        }
+        *hits++ = bits;
+    }
+    return sample;
+}
+
+// Every angle's hit bits for the group of centres whose plane bits start at `group`, in the probe's angle
+// order (the counts do not depend on it).
+void orReads(const CoarseProbe& probe, const unsigned char* group, std::uint64_t* hits) {
+    static_assert(CoarseProbe::MAX_READS == 4);
+    const CoarseProbe::Sample* sample = probe.samples.data();
+    sample = orReadsOf<1>(group, sample, probe.anglesWithReads[1], hits);
+    sample = orReadsOf<2>(group, sample, probe.anglesWithReads[2], hits);
+    sample = orReadsOf<3>(group, sample, probe.anglesWithReads[3], hits);
+    orReadsOf<4>(group, sample, probe.anglesWithReads[4], hits);
+    std::fill_n(hits, probe.anglesWithReads[0], std::uint64_t{0});
 }
 
 // Lanes whose bit-sliced count (bit b of lane j in count[b], bit j) is at least k.
@@ -142,6 +169,7 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
     const std::int32_t* integral = ws.integral.data();
     const std::int32_t m = roundToInt(2 * scale);
     const auto clamp = [n](std::int64_t v) { return std::clamp<std::int64_t>(v, 0, n); };
+    ws.buildPairPlanes();
     for (std::int64_t r = radii.first; r <= radii.last; r += 2) {
         const CoarseProbe& probe = ws.coarseProbe(COARSE_ANGLES, static_cast<std::int32_t>(r), scale);
         // Half-sizes of the box inside the ring (the square inscribed in the inner band) and of the box
@@ -173,15 +201,7 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
                 // 56 lanes are 7 bytes of plane bits.
                 const unsigned char* group = row + 7 * static_cast<std::int64_t>(w);
                 std::array<std::uint64_t, COARSE_ANGLES> hits;  // every entry written below
-                const CoarseProbe::Sample* sample = probe.samples.data();
-                for (std::size_t k = 0; k < hits.size(); ++k, sample += CoarseProbe::SLOTS) {
-                    static_assert(CoarseProbe::SLOTS == 4);
-                    hits[k] = ((loadLittleEndian(group + sample[0].byte) >> sample[0].shift) |
-                               (loadLittleEndian(group + sample[1].byte) >> sample[1].shift) |
-                               (loadLittleEndian(group + sample[2].byte) >> sample[2].shift) |
-                               (loadLittleEndian(group + sample[3].byte) >> sample[3].shift)) &
-                              probe.kept[k];
-                }
+                orReads(probe, group, hits.data());
                 const std::array<std::uint64_t, COUNTER_BITS> count = sum32(hits);
                 std::uint64_t candidates =
                     atLeast(count.data(), keepHits) & ((std::uint64_t{1} << lanes) - 1);
@@ -189,6 +209,12 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
                     const std::int32_t lane = std::countr_zero(candidates);
                     candidates &= candidates - 1;
                     const std::int64_t j = firstLane + lane;
+                    // A count that does not beat the centre's best of the smaller radii changes nothing,
+                    // whatever its boxes say.
+                    const std::int32_t value = laneCount(count.data(), lane);
+                    if (value <= best[j]) {
+                        continue;
+                    }
                     const std::int64_t x = 2 * j;
                     const std::int32_t outer =
                         boxCount(integral, rowStride, top, bottom, clamp(x - o), clamp(x + o + 1));
@@ -197,10 +223,7 @@ bool coarsePass(const RingDetectorConfig& config, RadiusRange radii, double scal
                     if (outer - inner < threshold) {
                         continue;
                     }
-                    const std::int32_t value = laneCount(count.data(), lane);
-                    if (value > best[j]) {
-                        best[j] = static_cast<std::uint8_t>(value);
-                    }
+                    best[j] = static_cast<std::uint8_t>(value);
                 }
             }
         }

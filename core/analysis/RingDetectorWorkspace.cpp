@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#include "analysis/RingDetectorPasses.h"
 
 namespace veldrin::core {
 
@@ -47,7 +50,7 @@ void RingDetectorWorkspace::prepare(std::int32_t n, std::int32_t reach) {
         layout_.marginWords = (pad + 1) / 2 / 64 + 1;
         layout_.rowWords = 2 * layout_.marginWords + ((n + 1) / 2 + 120 + 63) / 64;
         layout_.planeWords = static_cast<std::int64_t>(stride_) * layout_.rowWords;
-        planes_.assign(2 * static_cast<std::size_t>(layout_.planeWords), 0);
+        planes_.assign(RingPlaneLayout::PLANES * static_cast<std::size_t>(layout_.planeWords), 0);
         probes_.clear();  // their index deltas depend on the stride
     }
     if (probes_.size() > PROBE_CAPACITY) {
@@ -153,6 +156,98 @@ void RingDetectorWorkspace::buildStackRows(std::int32_t column, std::int32_t wid
             }
         }
     }
+}
+
+namespace {
+
+// Pair plane (EX, EY) of the mask planes `even` and `odd` (`words` words each, rows of `rowWords`), taken as
+// one run of words: the neighbour one row down is rowWords words on, and a shift by one bit across words
+// crosses from a row's end into the next row's start only through margins, which are zero.
+template <std::int32_t EX, std::int32_t EY>
+void buildPairPlane(const std::uint64_t* even, const std::uint64_t* odd, std::size_t words, std::size_t rowWords,
+                    std::uint64_t* pairEven, std::uint64_t* pairOdd) {
+    using ring_passes::toLittleEndian;
+    const std::size_t down = EY * rowWords;
+    // Word j of a mask plane, 0 past either end (no row below the last one: outside the image, not red).
+    const auto word = [words](const std::uint64_t* plane, std::size_t j) {
+        return j < words ? toLittleEndian(plane[j]) : 0;
+    };
+    // Pixels x + EX of the even (x = 2j) and odd (x = 2j + 1) columns of word i, one row down for EY = 1.
+    // For EX = 1 and x odd that is bit j + 1 of the even plane; for EX = -1 and x even, bit j - 1 of the odd.
+    const auto neighbours = [&](std::size_t i, std::uint64_t& ofEven, std::uint64_t& ofOdd) {
+        const std::size_t j = i + down;
+        if constexpr (EX == 0) {
+            ofEven = word(even, j);
+            ofOdd = word(odd, j);
+        } else if constexpr (EX == 1) {
+            ofEven = word(odd, j);
+            ofOdd = (word(even, j) >> 1) | (word(even, j + 1) << 63);
+        } else {
+            ofEven = (word(odd, j) << 1) | (j > 0 ? word(odd, j - 1) >> 63 : 0);
+            ofOdd = word(even, j);
+        }
+    };
+    const auto scalar = [&](std::size_t i) {
+        std::uint64_t ofEven = 0;
+        std::uint64_t ofOdd = 0;
+        neighbours(i, ofEven, ofOdd);
+        pairEven[i] = even[i] | toLittleEndian(ofEven);
+        pairOdd[i] = odd[i] | toLittleEndian(ofOdd);
+    };
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Two words at a time wherever every word read lies inside the planes.
+        using Words = std::uint64_t __attribute__((vector_size(16)));
+        const auto load = [](const std::uint64_t* p) {
+            Words v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        const auto store = [](std::uint64_t* p, Words v) { std::memcpy(p, &v, sizeof v); };
+        // The first word by itself: for EX = -1 the vectors also read the word before.
+        if (words > 0) {
+            scalar(0);
+            i = 1;
+        }
+        for (; i + down + 3 <= words; i += 2) {
+            const std::size_t j = i + down;
+            Words ofEven;
+            Words ofOdd;
+            if constexpr (EX == 0) {
+                ofEven = load(even + j);
+                ofOdd = load(odd + j);
+            } else if constexpr (EX == 1) {
+                ofEven = load(odd + j);
+                ofOdd = (load(even + j) >> 1) | (load(even + j + 1) << 63);
+            } else {
+                ofEven = (load(odd + j) << 1) | (load(odd + j - 1) >> 63);
+                ofOdd = load(even + j);
+            }
+            store(pairEven + i, load(even + i) | ofEven);
+            store(pairOdd + i, load(odd + i) | ofOdd);
+        }
+    }
+    for (; i < words; ++i) {
+        scalar(i);
+    }
+}
+
+template <std::size_t... S>
+void buildPairPlanes(std::uint64_t* planes, std::size_t planeWords, std::size_t rowWords,
+                     std::index_sequence<S...>) {
+    constexpr auto STEPS = RingPlaneLayout::PAIR_STEPS;
+    (buildPairPlane<STEPS[S].ex, STEPS[S].ey>(planes, planes + planeWords, planeWords, rowWords,
+                                              planes + (2 + 2 * S) * planeWords,
+                                              planes + (3 + 2 * S) * planeWords),
+     ...);
+}
+
+}  // namespace
+
+void RingDetectorWorkspace::buildPairPlanes() {
+    veldrin::core::buildPairPlanes(planes_.data(), static_cast<std::size_t>(layout_.planeWords),
+                                   static_cast<std::size_t>(layout_.rowWords),
+                                   std::make_index_sequence<RingPlaneLayout::PAIR_STEPS.size()>{});
 }
 
 RingDetectorWorkspace::ProbeEntry& RingDetectorWorkspace::entry(std::int32_t angles, std::int32_t radius,

@@ -72,8 +72,10 @@ public:
     void forgetStacks();
     void ensureStacks(std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom);
 
-    // The mask as two bit planes (even and odd columns) for the coarse pass, see RingPlaneLayout.
+    // The mask as two bit planes (even and odd columns) for the coarse pass, followed by its pair planes, see
+    // RingPlaneLayout. buildMask writes the first two; buildPairPlanes derives the others from them.
     const RingPlaneLayout& layout() const { return layout_; }
+    void buildPairPlanes();
     std::uint64_t* planeRow(std::int32_t y) {
         return planes_.data() +
                static_cast<std::size_t>(y + pad_) * static_cast<std::size_t>(layout_.rowWords);
@@ -143,7 +145,7 @@ private:
     void buildStackRows(std::int32_t column, std::int32_t width, std::int32_t first, std::int32_t last,
                         bool extend);
     RingPlaneLayout layout_;
-    std::vector<std::uint64_t> planes_;  // plane 0 then plane 1, (n + 2·pad) rows each
+    std::vector<std::uint64_t> planes_;  // RingPlaneLayout::PLANES planes of (n + 2·pad) rows each
     std::vector<std::unique_ptr<ProbeEntry>> probes_;
 };
 

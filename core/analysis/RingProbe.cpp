@@ -100,30 +100,62 @@ FlatProbe::FlatProbe(const RingProbe& probe, std::int32_t n, std::int32_t stride
 
 CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlaneLayout& layout)
     : angles(probe.angles) {
+    // The read of pixel (dx, dy) from the centre in the given plane pair (0: the mask, s + 1: pair step s).
+    const auto sample = [&layout](std::int32_t planePair, std::int32_t dx, std::int32_t dy) {
+        const std::int32_t parity = dx & 1;
+        const std::int64_t bit = static_cast<std::int64_t>(layout.marginWords) * 64 + (dx - parity) / 2;
+        const std::int64_t plane = 2 * static_cast<std::int64_t>(planePair) + parity;
+        return Sample{(plane * layout.planeWords + static_cast<std::int64_t>(dy) * layout.rowWords) * 8 + bit / 8,
+                      static_cast<std::int32_t>(bit % 8)};
+    };
+    // Reads per angle, and the angles' reads in angle order.
+    std::vector<std::vector<Sample>> reads(static_cast<std::size_t>(angles));
     for (std::int32_t k = 0; k < angles; ++k) {
         const std::vector<std::int32_t>& pairs = probe.ringOffsets[static_cast<std::size_t>(k)];
-        const std::size_t head = samples.size();
-        std::int32_t count = 0;
+        std::vector<std::int32_t> keptPairs;
         for (std::size_t i = 0; i < pairs.size(); i += 2) {
-            const std::int32_t dx = pairs[i];
-            const std::int32_t dy = pairs[i + 1];
-            if (std::abs(static_cast<std::int64_t>(dx)) >= n ||
-                std::abs(static_cast<std::int64_t>(dy)) >= n) {
-                continue;
+            if (std::abs(static_cast<std::int64_t>(pairs[i])) < n &&
+                std::abs(static_cast<std::int64_t>(pairs[i + 1])) < n) {
+                keptPairs.insert(keptPairs.end(), {pairs[i], pairs[i + 1]});
             }
-            const std::int32_t parity = dx & 1;
-            const std::int64_t bit = static_cast<std::int64_t>(layout.marginWords) * 64 + (dx - parity) / 2;
-            samples.push_back(
-                {(parity * layout.planeWords + static_cast<std::int64_t>(dy) * layout.rowWords) * 8 + bit / 8,
-                 static_cast<std::int32_t>(bit % 8)});
-            ++count;
         }
-        kept.push_back(count > 0 ? ~std::uint64_t{0} : 0);
-        const Sample first = count > 0 ? samples[head] : Sample{0, 0};
-        while (count < SLOTS) {
-            samples.push_back(first);
-            ++count;
+        std::vector<Sample>& out = reads[static_cast<std::size_t>(k)];
+        for (std::size_t i = 0; i < keptPairs.size();) {
+            const std::int32_t dx = keptPairs[i];
+            const std::int32_t dy = keptPairs[i + 1];
+            std::int32_t planePair = 0;
+            std::int32_t baseX = dx;
+            std::int32_t baseY = dy;
+            if (i + 2 < keptPairs.size()) {
+                const std::int32_t ex = keptPairs[i + 2] - dx;
+                const std::int32_t ey = keptPairs[i + 3] - dy;
+                for (std::size_t s = 0; s < RingPlaneLayout::PAIR_STEPS.size(); ++s) {
+                    const RingPlaneLayout::Step step = RingPlaneLayout::PAIR_STEPS[s];
+                    if ((ex == step.ex && ey == step.ey) || (ex == -step.ex && ey == -step.ey)) {
+                        planePair = static_cast<std::int32_t>(s) + 1;
+                        // The pair plane holds the pair at its point from which the step leads to the other.
+                        if (ex != step.ex || ey != step.ey) {
+                            baseX = dx + ex;
+                            baseY = dy + ey;
+                        }
+                    }
+                }
+            }
+            out.push_back(sample(planePair, baseX, baseY));
+            i += planePair == 0 ? 2 : 4;
         }
+    }
+    for (std::int32_t count = 1; count <= MAX_READS; ++count) {
+        for (const std::vector<Sample>& angleReads : reads) {
+            if (angleReads.size() == static_cast<std::size_t>(count)) {
+                samples.insert(samples.end(), angleReads.begin(), angleReads.end());
+                ++anglesWithReads[static_cast<std::size_t>(count)];
+            }
+        }
+    }
+    for (const std::vector<Sample>& angleReads : reads) {
+        require(angleReads.size() <= MAX_READS);
+        anglesWithReads[0] += angleReads.empty() ? 1 : 0;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +45,20 @@ struct FlatProbe {
 // run of `rowWords` 64-bit words, stored little-endian whatever the machine, whose bit (marginWords·64 + j)
 // is pixel column 2j (plane 0) or 2j + 1 (plane 1). Rows and margins around the image are zero, so a shifted
 // read never leaves the planes.
+//
+// After them come the pair planes, two per step (ex, ey) of PAIR_STEPS, laid out the same way: pixel (x, y)
+// of pair plane s is red where (x, y) or (x + ex, y + ey) is. A ring band's samples lie along a ray, mostly
+// one pixel apart, so one read of a pair plane stands for two samples.
 struct RingPlaneLayout {
+    struct Step {
+        std::int32_t ex;
+        std::int32_t ey;
+    };
+    // Right, down, down-right, down-left: every pair of neighbouring pixels is one of these, either way round.
+    static constexpr std::array<Step, 4> PAIR_STEPS{{{1, 0}, {0, 1}, {1, 1}, {-1, 1}}};
+    // The mask's two planes, then two per pair step.
+    static constexpr std::int32_t PLANES = 2 + 2 * static_cast<std::int32_t>(PAIR_STEPS.size());
+
     std::int32_t rowWords = 0;
     std::int32_t marginWords = 0;
     std::int64_t planeWords = 0;  // words of one plane, padding rows included
@@ -53,20 +67,24 @@ struct RingPlaneLayout {
 // A RingProbe's ring band laid out for the bit planes. The coarse centres of a row, x = 2j, are taken 56 at a
 // time: for sample (dx, dy) = (2q + p, dy), the bits of centres j0 … j0 + 55 are bits j0 + q … of plane p,
 // row y + dy, which one unaligned 8-byte read at a byte offset and a shift of 0..7 bring to bits 0..55.
-// Every angle takes SLOTS samples, its distinct kept ones with the first repeated to fill (which changes no
-// "any sample is red" test), so that a pass reads a fixed pattern; `kept` masks out angles with none. The
-// inner band is not needed here.
+// An angle's kept samples are taken in the order produced (outwards along the ray), and each one with the
+// next, when that is a neighbour, is read once from a pair plane: so an angle takes 1 to 4 reads (2 for
+// every angle at the 256-px side, against 3 or 4 samples). Angles are stored grouped by their number of
+// reads, so that a pass reads a fixed pattern per group; an angle with no kept sample takes no read and
+// never hits. The inner band is not needed here.
 struct CoarseProbe {
     static constexpr std::int32_t LANES = 56;
-    static constexpr std::int32_t SLOTS = 4;
+    static constexpr std::int32_t MAX_READS = 4;
 
     struct Sample {
         std::int64_t byte;   // byte offset from the start of the centre row in plane 0, for centres 0..55
         std::int32_t shift;  // bit shift after the read, 0..7
     };
     std::int32_t angles = 0;
-    std::vector<Sample> samples;      // SLOTS per angle
-    std::vector<std::uint64_t> kept;  // per angle: all ones when it has a kept sample, else 0
+    // The reads of the angles with 1 read, then of those with 2 reads, and so on.
+    std::vector<Sample> samples;
+    // anglesWithReads[c]: how many angles take c reads.
+    std::array<std::int32_t, MAX_READS + 1> anglesWithReads{};
 
     CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlaneLayout& layout);
 };

@@ -214,6 +214,38 @@ TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMaskAtEitherVectorWidth) {
     ring_passes::allowWideVectors(true);
 }
 
+TEST(RingDetectorEquivalence, PairPlanesJoinEachPixelWithItsNeighbour) {
+    // Every bit of every pair plane, padding included, against the cells: red where the pixel or its
+    // neighbour one step on is. Sides below, at and past one plane word, odd and even, with the padding of a
+    // small and of a large reach (the margins that the one-bit shifts run through).
+    const std::shared_ptr<const RedTable> table = RedTable::forConfig(RingDetectorConfig{});
+    for (const auto& [n, reach] : {std::pair{1, 0}, std::pair{9, 3}, std::pair{128, 10}, std::pair{257, 40}}) {
+        RingDetectorWorkspace ws;
+        ws.prepare(n, reach);
+        ring_passes::buildMask(clutter(n, static_cast<std::uint32_t>(n) + 5), *table, ws);
+        ws.buildPairPlanes();
+        const RingPlaneLayout& layout = ws.layout();
+        const auto red = [&](std::int32_t x, std::int32_t y) {
+            const bool inside = x >= -reach && x < n + reach && y >= -reach && y < n + reach;
+            return inside && *ws.cell(x, y) == RingDetectorWorkspace::RED;
+        };
+        for (std::size_t s = 0; s < RingPlaneLayout::PAIR_STEPS.size(); ++s) {
+            const RingPlaneLayout::Step step = RingPlaneLayout::PAIR_STEPS[s];
+            for (std::int32_t y = -reach; y < n + reach; ++y) {
+                for (std::int32_t x = -reach; x < n + reach; ++x) {
+                    const std::int32_t parity = x & 1;
+                    const std::int64_t bit = std::int64_t{layout.marginWords} * 64 + (x - parity) / 2;
+                    const std::uint64_t* plane =
+                        ws.planeRow(y) + static_cast<std::int64_t>(2 + 2 * s + parity) * layout.planeWords;
+                    const bool pair = (ring_passes::toLittleEndian(plane[bit / 64]) >> (bit % 64) & 1u) != 0;
+                    ASSERT_EQ(pair, red(x, y) || red(x + step.ex, y + step.ey))
+                        << "side " << n << ", step " << step.ex << "," << step.ey << ", pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(RingDetectorEquivalence, FineWindowStacksHoldTheCellsBelowThem) {
     // After every ensureStacks, each byte it covers must hold the RED and NOT_RED bits of the eight cells
     // from it down (cells past the grid being neither), whatever was built before: windows in scan order
