@@ -7,6 +7,7 @@ target_sources(veldrin_core
         analysis/PatchCorrelator.cpp
         analysis/PatchNormaliser.cpp
         analysis/PatchSampler.cpp
+        analysis/PatchSamplerAxes.cpp
         analysis/RedTable.cpp
         analysis/RingDetector.cpp
         analysis/RingDetectorCoarse.cpp
