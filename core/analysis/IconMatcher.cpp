@@ -7,6 +7,7 @@
 
 #include "PatchCorrelator.h"
 #include "PatchSampler.h"
+#include "WideVectors.h"
 #include "veldrin/core/analysis/Patch.h"
 
 namespace veldrin::core {
@@ -28,7 +29,7 @@ double maxScore(double a, double b) {
 template <class Visit>
 void forEachZncc(const Patch& p, const std::vector<Patch>& templates, Visit visit) {
     constexpr std::size_t BATCH = PatchCorrelator::MAX_OTHERS;
-    const bool wide = PatchSampler::wideVectors();
+    const bool wide = useWideVectors();
     std::array<const Patch*, BATCH> batch{};
     std::array<double, BATCH> values{};
     for (std::size_t start = 0; start < templates.size(); start += BATCH) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -62,18 +61,5 @@ __attribute__((target("avx2"))) inline void spreadBytes(std::uint64_t bytes, Wid
     lanes = std::bit_cast<WideLanes>(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))));
 }
 #endif
-
-// Whether the passes may take eight lanes on processors with AVX2 (the default). Their results are the same
-// either way; tests turn it off to run the four-lane code on such processors too.
-inline std::atomic<bool> wideLanesAllowed{true};
-
-inline bool useWideLanes() {
-#ifdef VELDRIN_WIDE_LANES
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported && wideLanesAllowed.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
 
 }  // namespace veldrin::core

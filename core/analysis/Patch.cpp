@@ -4,6 +4,7 @@
 
 #include "PatchCorrelator.h"
 #include "PatchSampler.h"
+#include "WideVectors.h"
 #include "veldrin/core/common/Rounding.h"
 
 namespace veldrin::core {
@@ -45,7 +46,7 @@ Patch Patch::extract(const RgbImage& image, double cx, double cy, double radius)
 double Patch::zncc(const Patch& other) const {
     const Patch* others[] = {&other};
     double value = 0.0;
-    PatchCorrelator::zncc(*this, others, 1, &value, PatchSampler::wideVectors());
+    PatchCorrelator::zncc(*this, others, 1, &value, useWideVectors());
     return value;
 }
 

@@ -1,7 +1,6 @@
 #include "PatchSampler.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "PatchNormaliser.h"
+#include "WideVectors.h"
 #include "veldrin/core/common/Errors.h"
 #include "veldrin/core/common/Rounding.h"
 
@@ -194,17 +194,6 @@ __attribute__((target("avx2"))) void widenPixels(const std::int32_t* pixels, Pat
 }
 #endif
 
-std::atomic<bool> wideVectorsAllowed{true};
-
-bool hasWideVectors() {
-#ifdef VELDRIN_WIDE_CELLS
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide && wideVectorsAllowed.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
 }  // namespace
 
 PatchSampler::PatchSampler(const RgbImage& image, double radius, std::span<const double> xs,
@@ -236,14 +225,6 @@ PatchSampler::PatchSampler(const RgbImage& image, double radius, std::span<const
     prepare(x_, 0);
     prepare(y_, 0);
     buildPlane();
-}
-
-void PatchSampler::allowWideVectors(bool allowed) {
-    wideVectorsAllowed.store(allowed, std::memory_order_relaxed);
-}
-
-bool PatchSampler::wideVectors() {
-    return hasWideVectors();
 }
 
 PatchSampler::~PatchSampler() {
@@ -295,7 +276,7 @@ void PatchSampler::buildPlane() {
         std::fill(out, out + inFirst, black);
         const std::int64_t rowStart = y * width + planeX_;  // image index of plane column 0 (may be negative)
 #ifdef VELDRIN_WIDE_CELLS
-        if (hasWideVectors()) {
+        if (useWideVectors()) {
             widenPixels(data + rowStart + inFirst, out + inFirst, inEnd - inFirst);
         } else
 #endif
@@ -360,7 +341,7 @@ void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, const std::uin
     const AxisSample* xs = x_.samples[xi].data();
     const AxisSample* ys = y_.samples[yi].data();
 #ifdef VELDRIN_WIDE_CELLS
-    if (hasWideVectors()) {
+    if (useWideVectors()) {
         wideCells<F>(plane, planeWidth_, planeY_ * planeWidth_ + planeX_, xs, ys, cells, count, sink);
         return;
     }
@@ -519,7 +500,7 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
             sink.put(i, mask.rows[i], mask.columns[i], value, servesNear);
         }
     }
-    PatchNormaliser::normalise(colours, scratch_->patch.channels_, hasWideVectors());
+    PatchNormaliser::normalise(colours, scratch_->patch.channels_, useWideVectors());
     return scratch_->patch;
 }
 

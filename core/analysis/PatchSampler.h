@@ -42,13 +42,6 @@ public:
     // sampler's end (the patch lives in the sampler's working memory).
     const Patch& extract(std::size_t xi, std::size_t yi);
 
-    // Whether cells may be computed, channels normalised and patches correlated with 256-bit vectors on
-    // processors that have them (the default). The results are the same either way; tests turn it off to run
-    // the 128-bit path on such processors too.
-    static void allowWideVectors(bool allowed);
-    // Whether the 256-bit paths run: allowed, and the processor has AVX2.
-    static bool wideVectors();
-
     struct Pixel;
     struct Scratch;
     struct CellSink;

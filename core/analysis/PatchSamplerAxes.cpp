@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "PatchSampler.h"
+#include "WideVectors.h"
 #include "veldrin/core/common/Rounding.h"
 
 // The sample positions of a sampler's centres, and the cache ids that let centres share cells.
@@ -54,7 +55,7 @@ void PatchSampler::fillPositions(double first, AxisSample* table) const {
         }
     }
 #ifdef VELDRIN_WIDE_FLOORS
-    if (wideVectors()) {
+    if (useWideVectors()) {
         std::array<double, TABLE> floors;
         if (floorsWide(positions.data(), floors.data(), n)) {
             for (std::size_t i = 0; i < n; ++i) {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "analysis/Lanes.h"
+#include "analysis/WideVectors.h"
 #include "veldrin/core/image/Hsv.h"
 
 namespace veldrin::core {
@@ -199,7 +200,7 @@ __attribute__((target("avx2"))) bool sameAsBitsWide(const RedBounds& bounds,
 
 bool RedTable::boundsAreExact() const {
 #ifdef VELDRIN_WIDE_LANES
-    if (__builtin_cpu_supports("avx2")) {
+    if (processorHasWideVectors()) {
         return sameAsBitsWide(bounds_, bits_);
     }
 #endif

@@ -11,6 +11,7 @@
 #include "analysis/Lanes.h"
 #include "analysis/RedBounds.h"
 #include "analysis/RingDetectorPasses.h"
+#include "analysis/WideVectors.h"
 
 namespace veldrin::core::ring_passes {
 namespace {
@@ -133,13 +134,9 @@ __attribute__((target("avx2"))) void buildMaskWide(const RgbImage& minimap, cons
 
 }  // namespace
 
-void allowWideVectors(bool allowed) {
-    wideLanesAllowed.store(allowed, std::memory_order_relaxed);
-}
-
 void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorkspace& ws) {
 #ifdef VELDRIN_WIDE_LANES
-    if (useWideLanes()) {
+    if (useWideVectors()) {
         buildMaskWide(minimap, table, ws);
         return;
     }

@@ -49,11 +49,6 @@ inline std::int32_t boxCount(const std::int32_t* integral, std::int64_t rowStrid
 // The padded red mask, its integral image and its bit planes.
 void buildMask(const RgbImage& minimap, const RedTable& table, RingDetectorWorkspace& ws);
 
-// Whether buildMask (and the other colour passes, see Lanes.h) may test eight pixels per step on processors
-// with 256-bit vectors (the default). The results are the same either way; tests turn it off to run the
-// four-pixel path on such processors too.
-void allowWideVectors(bool allowed);
-
 // The coarse pass (every second radius on the 2-px grid, box-sum prefilter, 32-angle probes) and the peak
 // picking on its coverage map, leaving the peaks in ws.peaks. False when no coverage can reach the peak
 // threshold at all.

@@ -11,6 +11,7 @@
 
 #include "analysis/Lanes.h"
 #include "analysis/RedBounds.h"
+#include "analysis/WideVectors.h"
 
 namespace veldrin::core {
 namespace {
@@ -103,7 +104,7 @@ __attribute__((target("avx2"))) SideCounts countWide(const RgbImage& minimap, co
 
 SideCounts countSideRed(const RgbImage& minimap, const RedTable& table) {
 #ifdef VELDRIN_WIDE_LANES
-    if (useWideLanes()) {
+    if (useWideVectors()) {
         return countWide(minimap, table);
     }
 #endif

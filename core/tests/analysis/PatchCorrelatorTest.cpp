@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/PatchCorrelator.h"
+#include "analysis/WideVectors.h"
 #include "analysis/PatchSampler.h"
 #include "veldrin/core/analysis/Patch.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -49,7 +50,7 @@ double plainZncc(const Patch& a, const Patch& b) {
 void expectPlainScores(const Patch& patch, const std::vector<Patch>& others) {
     ASSERT_EQ(others.size(), PatchCorrelator::MAX_OTHERS);
     const std::array<const Patch*, 3> pointers{&others[0], &others[1], &others[2]};
-    for (const bool wide : {false, PatchSampler::wideVectors()}) {
+    for (const bool wide : {false, useWideVectors()}) {
         for (std::size_t count = 1; count <= PatchCorrelator::MAX_OTHERS; ++count) {
             SCOPED_TRACE(testing::Message() << (wide ? "256-bit lanes, " : "in order, ") << count << " at once");
             std::array<double, 3> scores{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/PatchNormaliser.h"
+#include "analysis/WideVectors.h"
 #include "analysis/PatchSampler.h"
 #include "veldrin/core/analysis/Patch.h"
 
@@ -98,7 +99,7 @@ void expectSameChannels(const Colours& actual, const Colours& expected) {
 // with the plain normalisation.
 void expectNormalisedAsPlain(const Colours& colours) {
     const Colours expected = plainNormalise(colours);
-    for (const bool wide : {false, PatchSampler::wideVectors()}) {
+    for (const bool wide : {false, useWideVectors()}) {
         SCOPED_TRACE(wide ? "256-bit lanes" : "in order");
         Colours channels{};
         PatchNormaliser::normalise(colours, channels, wide);

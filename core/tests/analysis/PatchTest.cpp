@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/PatchSampler.h"
+#include "analysis/WideVectors.h"
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/Patch.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -149,10 +150,10 @@ template <class Check>
 void withEachVectorWidth(Check check) {
     for (const bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "wide vectors allowed" : "128-bit vectors only");
-        PatchSampler::allowWideVectors(wide);
+        allowWideVectors(wide);
         check();
     }
-    PatchSampler::allowWideVectors(true);
+    allowWideVectors(true);
 }
 
 TEST(Patch, ExtractionMatchesPlainBilinearSamplingBitForBit) {

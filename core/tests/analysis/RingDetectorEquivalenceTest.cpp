@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/RedTable.h"
+#include "analysis/WideVectors.h"
 #include "analysis/RingDetectorFixtures.h"
 #include "analysis/RingDetectorPasses.h"
 #include "analysis/RingDetectorReference.h"
@@ -183,7 +184,7 @@ TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMaskAtEitherVectorWidth) {
                 for (const bool wide : {true, false}) {
                     SCOPED_TRACE(testing::Message() << toString(config) << ", side " << n
                                                     << (wide ? ", wide vectors allowed" : ", 4 lanes"));
-                    ring_passes::allowWideVectors(wide);
+                    allowWideVectors(wide);
                     RingDetectorWorkspace ws;
                     ws.prepare(n, 20);
                     ring_passes::buildMask(image, *table, ws);
@@ -211,7 +212,7 @@ TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMaskAtEitherVectorWidth) {
             }
         }
     }
-    ring_passes::allowWideVectors(true);
+    allowWideVectors(true);
 }
 
 TEST(RingDetectorEquivalence, PairPlanesJoinEachPixelWithItsNeighbour) {

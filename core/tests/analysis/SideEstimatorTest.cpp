@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/Lanes.h"
+#include "analysis/WideVectors.h"
 #include "analysis/RedTable.h"
 #include "analysis/SideCounts.h"
 #include "veldrin/core/analysis/SideEstimator.h"
@@ -168,12 +169,12 @@ TEST(SideEstimator, CountsEveryStrictRedPixelOfBothTrianglesAtEitherVectorWidth)
                 }
             }
             for (const bool wide : {true, false}) {
-                wideLanesAllowed.store(wide);
+                allowWideVectors(wide);
                 const SideCounts counts = countSideRed(image, *table);
                 EXPECT_EQ(counts.topRight, plain.topRight) << width << "x" << height << " wide " << wide;
                 EXPECT_EQ(counts.bottomLeft, plain.bottomLeft) << width << "x" << height << " wide " << wide;
             }
-            wideLanesAllowed.store(true);
+            allowWideVectors(true);
         }
     }
 }
