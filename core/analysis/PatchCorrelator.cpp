@@ -107,8 +107,8 @@ template <std::size_t N>
     return true;
 }
 
-__attribute__((target("avx2"))) bool znccInLanes(const Patch& p, const Patch* const* others, std::size_t count,
-                                                 double* out) {
+__attribute__((target("avx2"))) bool znccInLanes(const Patch& p, const Patch* const* others,
+                                                 std::size_t count, double* out) {
     switch (count) {
         case 3:
             return znccInLanes<3>(p, others, out);

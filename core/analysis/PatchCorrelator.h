@@ -16,7 +16,8 @@ public:
 
     // out[k] = patch.zncc(*others[k]) for k < count (1..MAX_OTHERS). `wide`: use 256-bit vectors (only when
     // the processor has AVX2); the results are the same either way.
-    static void zncc(const Patch& patch, const Patch* const* others, std::size_t count, double* out, bool wide);
+    static void zncc(const Patch& patch, const Patch* const* others, std::size_t count, double* out,
+                     bool wide);
 };
 
 }  // namespace veldrin::core

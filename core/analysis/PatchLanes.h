@@ -36,7 +36,9 @@ struct PatchLanes {
         return v;
     }
 
-    [[gnu::always_inline]] static void storeHalf(float* p, const HalfFloats& v) { std::memcpy(p, &v, sizeof v); }
+    [[gnu::always_inline]] static void storeHalf(float* p, const HalfFloats& v) {
+        std::memcpy(p, &v, sizeof v);
+    }
 
     [[gnu::always_inline]] static Words bits(const Floats& v) {
         Words w;
@@ -46,7 +48,9 @@ struct PatchLanes {
 
     // Each value converted to double (exactly). Written lane by lane: GCC 12 splits __builtin_convertvector
     // from four floats to four doubles into two narrower conversions, but recognises this as one.
-    [[gnu::always_inline]] static Doubles widen(const HalfFloats& v) { return Doubles{v[0], v[1], v[2], v[3]}; }
+    [[gnu::always_inline]] static Doubles widen(const HalfFloats& v) {
+        return Doubles{v[0], v[1], v[2], v[3]};
+    }
 
     // The first and the second half of v, widened.
     [[gnu::always_inline]] static Doubles low(const Floats& v) { return Doubles{v[0], v[1], v[2], v[3]}; }

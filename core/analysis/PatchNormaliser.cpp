@@ -130,8 +130,8 @@ constexpr double FLAT_BELOW = 1e-6 * (1 - 0x1p-40);
 constexpr double SCALED_FROM = 1e-6 * (1 + 0x1p-40);
 
 // The three sums of squares, added in lanes.
-[[gnu::always_inline]] inline std::array<double, 3> squaresInLanes(const std::array<Patch::Channel, 3>& colours,
-                                                                    const std::array<double, 3>& means) {
+[[gnu::always_inline]] inline std::array<double, 3> squaresInLanes(
+    const std::array<Patch::Channel, 3>& colours, const std::array<double, 3>& means) {
     using Doubles = PatchLanes::Doubles;
     std::array<Doubles, 3> low{};
     std::array<Doubles, 3> high{};
@@ -140,7 +140,8 @@ constexpr double SCALED_FROM = 1e-6 * (1 + 0x1p-40);
         for (std::size_t c = 0; c < 3; ++c) {
             const float* values = &colours[c][i];
             const Doubles dLow = PatchLanes::widen(PatchLanes::loadHalf(values)) - means[c];
-            const Doubles dHigh = PatchLanes::widen(PatchLanes::loadHalf(values + PatchLanes::DOUBLES)) - means[c];
+            const Doubles dHigh =
+                PatchLanes::widen(PatchLanes::loadHalf(values + PatchLanes::DOUBLES)) - means[c];
             low[c] += dLow * dLow;
             high[c] += dHigh * dHigh;
         }

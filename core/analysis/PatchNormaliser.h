@@ -21,8 +21,8 @@ public:
     // colours[c][i]: channel c (red, green, blue) of the i-th cell of Patch::cellMask(); channels: the
     // patch's. `wide`: use 256-bit vectors (only when the processor has AVX2); the results are the same
     // either way.
-    static void normalise(const std::array<Patch::Channel, 3>& colours, std::array<Patch::Channel, 3>& channels,
-                          bool wide);
+    static void normalise(const std::array<Patch::Channel, 3>& colours,
+                          std::array<Patch::Channel, 3>& channels, bool wide);
 };
 
 }  // namespace veldrin::core

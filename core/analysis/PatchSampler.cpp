@@ -113,7 +113,8 @@ constexpr std::array<std::uint16_t, Patch::CELLS> ALL_CELLS = [] {
 
 // Whether every mean within REUSE_MARGIN of m rounds to the float m rounds to (false for NaN).
 [[gnu::always_inline]] inline bool roundsAlikeNearby(double m) {
-    return static_cast<float>(m - PatchSampler::REUSE_MARGIN) == static_cast<float>(m + PatchSampler::REUSE_MARGIN);
+    return static_cast<float>(m - PatchSampler::REUSE_MARGIN) ==
+           static_cast<float>(m + PatchSampler::REUSE_MARGIN);
 }
 
 PatchSampler::Scratch& threadScratch() {
@@ -334,8 +335,8 @@ bool PatchSampler::cellFromPlane(const Pixel* plane, const AxisSample* xs, const
 }
 
 template <std::int32_t F>
-void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, const std::uint16_t* cells, std::size_t count,
-                                  const CellSink& sink) {
+void PatchSampler::cellsFromPlane(std::size_t xi, std::size_t yi, const std::uint16_t* cells,
+                                  std::size_t count, const CellSink& sink) {
     const Pixel* plane = scratch_->plane.data();
     const MaskCells& mask = maskCells();
     const AxisSample* xs = x_.samples[xi].data();
@@ -423,8 +424,12 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
     std::uint16_t* missing = scratch_->missing.data();
     // The cells' colours in mask order, one array per channel (every entry written below).
     std::array<Patch::Channel, 3> colours;
-    const CellSink sink{rowIds.data(),           columnIds.data(),       rowVariants.data(),
-                        columnVariants.data(),   scratch_->cells.data(), scratch_->tags.data(),
+    const CellSink sink{rowIds.data(),
+                        columnIds.data(),
+                        rowVariants.data(),
+                        columnVariants.data(),
+                        scratch_->cells.data(),
+                        scratch_->tags.data(),
                         &colours};
     // The cells to compute: those not cached yet, and those cached at near positions whose mean is too close
     // to a float boundary to serve this patch. The cached ones are copied into the colours on the way (the
@@ -495,8 +500,8 @@ const Patch& PatchSampler::extract(std::size_t xi, std::size_t yi) {
         for (std::size_t m = 0; m < count; ++m) {
             const std::size_t i = toCompute[m];
             std::array<float, 3> value;
-            const bool servesNear =
-                computeCell(&x_.samples[xi][mask.columns[i] * f], &y_.samples[yi][mask.rows[i] * f], value.data());
+            const bool servesNear = computeCell(&x_.samples[xi][mask.columns[i] * f],
+                                                &y_.samples[yi][mask.rows[i] * f], value.data());
             sink.put(i, mask.rows[i], mask.columns[i], value, servesNear);
         }
     }

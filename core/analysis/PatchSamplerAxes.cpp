@@ -108,8 +108,8 @@ void PatchSampler::prepare(Axis& axis, std::size_t centre) {
             if (!axis.prepared[other]) {
                 continue;
             }
-            for (const std::ptrdiff_t d : {hint[other], std::ptrdiff_t{0}, std::ptrdiff_t{-1}, std::ptrdiff_t{1},
-                                           std::ptrdiff_t{-2}, std::ptrdiff_t{2}}) {
+            for (const std::ptrdiff_t d : {hint[other], std::ptrdiff_t{0}, std::ptrdiff_t{-1},
+                                           std::ptrdiff_t{1}, std::ptrdiff_t{-2}, std::ptrdiff_t{2}}) {
                 const std::ptrdiff_t candidate = static_cast<std::ptrdiff_t>(c) + d;
                 if (candidate < 0 || candidate >= static_cast<std::ptrdiff_t>(Patch::GRID)) {
                     continue;

@@ -1,5 +1,5 @@
-// The bounds check's vector helpers (in RedBounds.h) pass 32-byte vectors in its AVX2 instance, where they are
-// always inlined: GCC's warning that such a call would pass them differently without AVX does not concern
+// The bounds check's vector helpers (in RedBounds.h) pass 32-byte vectors in its AVX2 instance, where they
+// are always inlined: GCC's warning that such a call would pass them differently without AVX does not concern
 // them. Templates are instantiated at the end of the file, so it is off for all of it.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -88,7 +88,8 @@ private:
 
 RedTable::Key RedTable::keyOf(const RingDetectorConfig& config) {
     return {std::bit_cast<std::uint32_t>(config.hueFrom), std::bit_cast<std::uint32_t>(config.hueTo),
-            std::bit_cast<std::uint32_t>(config.minSaturation), std::bit_cast<std::uint32_t>(config.minValue)};
+            std::bit_cast<std::uint32_t>(config.minSaturation),
+            std::bit_cast<std::uint32_t>(config.minValue)};
 }
 
 std::shared_ptr<const RedTable> RedTable::forConfig(const RingDetectorConfig& config) {
@@ -98,7 +99,7 @@ std::shared_ptr<const RedTable> RedTable::forConfig(const RingDetectorConfig& co
 
 RedTable::RedTable(const RingDetectorConfig& config)
     : key_(keyOf(config)), bits_(std::size_t{1} << 18, 0), cubes_(std::size_t{1} << 15, MIXED) {
-    std::vector<Memo> valueOk(256, Memo::UNKNOWN);            // by max
+    std::vector<Memo> valueOk(256, Memo::UNKNOWN);             // by max
     std::vector<Memo> saturationOk(256 * 256, Memo::UNKNOWN);  // by (max, min)
     std::vector<Memo> hueOk(HUE_CLASSES, Memo::UNKNOWN);
     for (std::int32_t r = 0; r < 256; ++r) {
@@ -109,13 +110,13 @@ RedTable::RedTable(const RingDetectorConfig& config)
                 if (max == min) {
                     continue;  // grey: hue -1 is never in range
                 }
-                const bool red =
-                    memoized(valueOk[static_cast<std::size_t>(max)],
-                             [&] { return Hsv::value(r, g, b) >= config.minValue; }) &&
-                    memoized(saturationOk[static_cast<std::size_t>(max * 256 + min)],
-                             [&] { return Hsv::saturation(r, g, b) >= config.minSaturation; }) &&
-                    memoized(hueOk[hueClass(r, g, b, max, min)],
-                             [&] { return Hsv::hueInRange(Hsv::hue(r, g, b), config.hueFrom, config.hueTo); });
+                const bool red = memoized(valueOk[static_cast<std::size_t>(max)],
+                                          [&] { return Hsv::value(r, g, b) >= config.minValue; }) &&
+                                 memoized(saturationOk[static_cast<std::size_t>(max * 256 + min)],
+                                          [&] { return Hsv::saturation(r, g, b) >= config.minSaturation; }) &&
+                                 memoized(hueOk[hueClass(r, g, b, max, min)], [&] {
+                                     return Hsv::hueInRange(Hsv::hue(r, g, b), config.hueFrom, config.hueTo);
+                                 });
                 if (red) {
                     const auto rgb = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
                     bits_[rgb >> 6] |= std::uint64_t{1} << (rgb & 63u);
@@ -141,7 +142,8 @@ RedTable::RedTable(const RingDetectorConfig& config)
     bounds_.exact = boundsAreExact();
 }
 
-void RedTable::widenBounds(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t max, std::int32_t min) {
+void RedTable::widenBounds(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t max,
+                           std::int32_t min) {
     RedBounds& bounds = bounds_;
     const std::int32_t span = max - min;
     bounds.leastMax = std::min(bounds.leastMax, max);
@@ -168,7 +170,8 @@ namespace {
 // Whether the colours within the bounds are exactly the set ones of `bits`: the vector test that the passes
 // run, V colours at a time, 64 colours per word.
 template <class V>
-[[gnu::always_inline]] inline bool sameAsBits(const RedBounds& bounds, const std::vector<std::uint64_t>& bits) {
+[[gnu::always_inline]] inline bool sameAsBits(const RedBounds& bounds,
+                                              const std::vector<std::uint64_t>& bits) {
     constexpr std::int32_t LANES = sizeof(V) / sizeof(std::int32_t);
     const RedBoundLanes<V> lanes(bounds);
     V step;

@@ -43,7 +43,8 @@ public:
     // region look at the full bitset.
     bool isRed(std::int32_t argb) const {
         const auto rgb = static_cast<std::uint32_t>(argb);
-        const std::uint8_t cube = cubes_[((rgb >> 9) & 0x7C00u) | ((rgb >> 6) & 0x3E0u) | ((rgb >> 3) & 0x1Fu)];
+        const std::uint8_t cube =
+            cubes_[((rgb >> 9) & 0x7C00u) | ((rgb >> 6) & 0x3E0u) | ((rgb >> 3) & 0x1Fu)];
         if (cube != MIXED) {
             return cube == ALL_RED;
         }

@@ -164,8 +164,8 @@ namespace {
 // one run of words: the neighbour one row down is rowWords words on, and a shift by one bit across words
 // crosses from a row's end into the next row's start only through margins, which are zero.
 template <std::int32_t EX, std::int32_t EY>
-void buildPairPlane(const std::uint64_t* even, const std::uint64_t* odd, std::size_t words, std::size_t rowWords,
-                    std::uint64_t* pairEven, std::uint64_t* pairOdd) {
+void buildPairPlane(const std::uint64_t* even, const std::uint64_t* odd, std::size_t words,
+                    std::size_t rowWords, std::uint64_t* pairEven, std::uint64_t* pairOdd) {
     using ring_passes::toLittleEndian;
     const std::size_t down = EY * rowWords;
     // Word j of a mask plane, 0 past either end (no row below the last one: outside the image, not red).

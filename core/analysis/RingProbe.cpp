@@ -105,8 +105,9 @@ CoarseProbe::CoarseProbe(const RingProbe& probe, std::int32_t n, const RingPlane
         const std::int32_t parity = dx & 1;
         const std::int64_t bit = static_cast<std::int64_t>(layout.marginWords) * 64 + (dx - parity) / 2;
         const std::int64_t plane = 2 * static_cast<std::int64_t>(planePair) + parity;
-        return Sample{(plane * layout.planeWords + static_cast<std::int64_t>(dy) * layout.rowWords) * 8 + bit / 8,
-                      static_cast<std::int32_t>(bit % 8)};
+        return Sample{
+            (plane * layout.planeWords + static_cast<std::int64_t>(dy) * layout.rowWords) * 8 + bit / 8,
+            static_cast<std::int32_t>(bit % 8)};
     };
     // Reads per angle, and the angles' reads in angle order.
     std::vector<std::vector<Sample>> reads(static_cast<std::size_t>(angles));

@@ -54,7 +54,8 @@ struct RingPlaneLayout {
         std::int32_t ex;
         std::int32_t ey;
     };
-    // Right, down, down-right, down-left: every pair of neighbouring pixels is one of these, either way round.
+    // Right, down, down-right, down-left: every pair of neighbouring pixels is one of these, either way
+    // round.
     static constexpr std::array<Step, 4> PAIR_STEPS{{{1, 0}, {0, 1}, {1, 1}, {-1, 1}}};
     // The mask's two planes, then two per pair step.
     static constexpr std::int32_t PLANES = 2 + 2 * static_cast<std::int32_t>(PAIR_STEPS.size());

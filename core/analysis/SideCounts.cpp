@@ -21,8 +21,9 @@ namespace {
 // back to end there, its lanes before the previous step's end dropped, so no pixel is read twice or past
 // the run.
 template <class V, HueBranches BRANCHES>
-[[gnu::always_inline]] inline std::int32_t countRun(const std::int32_t* row, std::int32_t first, std::int32_t end,
-                                                    const RedTable& table, const RedBoundLanes<V>& bounds) {
+[[gnu::always_inline]] inline std::int32_t countRun(const std::int32_t* row, std::int32_t first,
+                                                    std::int32_t end, const RedTable& table,
+                                                    const RedBoundLanes<V>& bounds) {
     constexpr std::int32_t LANES = sizeof(V) / sizeof(std::int32_t);
     constexpr std::uint32_t ALL_LANES = (1u << LANES) - 1;
     constexpr std::uint32_t EVEN_LANES = ALL_LANES / 3;  // 0b…0101

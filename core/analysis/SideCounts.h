@@ -15,8 +15,8 @@ struct SideCounts {
 
 // Pixels that `table` calls red on the even rows and even columns of the minimap's top-left n×n square,
 // n = min(width, height): top-right where (x − y)/n > 0.25 and bottom-left where (x − y)/n < −0.25, the
-// quotient divided in double. On processors with AVX2 eight pixels per step unless the wide paths are switched off (WideVectors.h);
-// the counts are the same either way.
+// quotient divided in double. Eight pixels per step on processors with AVX2 unless the wide paths are
+// switched off (WideVectors.h); the counts are the same either way.
 SideCounts countSideRed(const RgbImage& minimap, const RedTable& table);
 
 }  // namespace veldrin::core

@@ -50,8 +50,9 @@ bool SideEstimator::isRed(std::int32_t argb) {
 }
 
 void SideEstimator::add(const RgbImage& minimap) {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    // The table never changes, so the pixels are counted before the lock is taken.
     const SideCounts counts = countSideRed(minimap, *table_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     const std::int32_t topRight = counts.topRight;
     const std::int32_t bottomLeft = counts.bottomLeft;
     const double alpha = frames_ < EQUAL_WEIGHT_FRAMES ? 1.0 / (frames_ + 1) : STEADY_WEIGHT;

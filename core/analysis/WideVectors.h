@@ -12,7 +12,9 @@ inline bool processorHasWideVectors() {
     return supported;
 }
 #else
-inline bool processorHasWideVectors() { return false; }
+inline bool processorHasWideVectors() {
+    return false;
+}
 #endif
 
 namespace wide_vectors {
@@ -21,7 +23,9 @@ inline std::atomic<bool> allowed{true};
 
 // Whether the wide paths may run where the processor has them (the default). Tests turn it off to run the
 // narrow paths on such processors too.
-inline void allowWideVectors(bool allowed) { wide_vectors::allowed.store(allowed, std::memory_order_relaxed); }
+inline void allowWideVectors(bool allowed) {
+    wide_vectors::allowed.store(allowed, std::memory_order_relaxed);
+}
 
 // Whether the wide paths run: allowed, and the processor has AVX2.
 inline bool useWideVectors() {

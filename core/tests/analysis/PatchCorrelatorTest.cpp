@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/PatchCorrelator.h"
-#include "analysis/WideVectors.h"
 #include "analysis/PatchSampler.h"
+#include "analysis/WideVectors.h"
 #include "veldrin/core/analysis/Patch.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -25,9 +25,10 @@ RgbImage texture(std::int32_t side, std::uint32_t seed) {
                                     (static_cast<std::uint32_t>(y) * 19349663u) ^ (seed * 83492791u);
             const std::int32_t grain = static_cast<std::int32_t>(h % 31) - 15;
             image.set(x, y,
-                      RgbImage::rgb(static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.21 + y * 0.13 + seed)) + grain,
-                                    static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.07 - y * 0.19)) - grain,
-                                    static_cast<std::int32_t>(120 + 90 * std::sin((x + y) * 0.11 + seed)) + grain / 2));
+                      RgbImage::rgb(
+                          static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.21 + y * 0.13 + seed)) + grain,
+                          static_cast<std::int32_t>(120 + 90 * std::sin(x * 0.07 - y * 0.19)) - grain,
+                          static_cast<std::int32_t>(120 + 90 * std::sin((x + y) * 0.11 + seed)) + grain / 2));
         }
     }
     return image;
@@ -52,7 +53,8 @@ void expectPlainScores(const Patch& patch, const std::vector<Patch>& others) {
     const std::array<const Patch*, 3> pointers{&others[0], &others[1], &others[2]};
     for (const bool wide : {false, useWideVectors()}) {
         for (std::size_t count = 1; count <= PatchCorrelator::MAX_OTHERS; ++count) {
-            SCOPED_TRACE(testing::Message() << (wide ? "256-bit lanes, " : "in order, ") << count << " at once");
+            SCOPED_TRACE(testing::Message()
+                         << (wide ? "256-bit lanes, " : "in order, ") << count << " at once");
             std::array<double, 3> scores{};
             PatchCorrelator::zncc(patch, pointers.data(), count, scores.data(), wide);
             for (std::size_t k = 0; k < count; ++k) {
@@ -60,7 +62,8 @@ void expectPlainScores(const Patch& patch, const std::vector<Patch>& others) {
                 EXPECT_EQ(std::bit_cast<std::uint64_t>(scores[k]), std::bit_cast<std::uint64_t>(expected))
                     << k << ": " << scores[k] << " instead of " << expected;
             }
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(patch.zncc(others[0])), std::bit_cast<std::uint64_t>(scores[0]));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(patch.zncc(others[0])),
+                      std::bit_cast<std::uint64_t>(scores[0]));
         }
     }
 }

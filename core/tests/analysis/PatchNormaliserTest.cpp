@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analysis/PatchNormaliser.h"
-#include "analysis/WideVectors.h"
 #include "analysis/PatchSampler.h"
+#include "analysis/WideVectors.h"
 #include "veldrin/core/analysis/Patch.h"
 
 namespace veldrin::core {
@@ -68,7 +68,8 @@ bool lengthOrderMatters(const Patch::Channel& values) {
         squares += (v - mean) * (v - mean);
     }
     const double norm = std::sqrt(squares);
-    const double lanesNorm = std::sqrt(sumInLanes([&](std::size_t i) { return (values[i] - mean) * (values[i] - mean); }));
+    const double lanesNorm =
+        std::sqrt(sumInLanes([&](std::size_t i) { return (values[i] - mean) * (values[i] - mean); }));
     for (const float v : values) {
         const float g = static_cast<float>(v - mean);
         if (static_cast<float>(g / norm) != static_cast<float>(g / lanesNorm)) {
@@ -145,21 +146,48 @@ TEST(PatchNormaliser, EveryPathGivesThePlainChannels) {
     } cases[] = {
         {"smooth", [](Patch::Channel&) {}, false},
         // Far below 2^-13: lost in the in-order sum, kept by a lane that holds only small values.
-        {"a cell of 1e-9", [](Patch::Channel& ch) { ch.fill(200.0f); for (std::size_t i = 0; i < 448; i += 8) ch[i] = 1e-9f; }, true},
+        {"a cell of 1e-9",
+         [](Patch::Channel& ch) {
+             ch.fill(200.0f);
+             for (std::size_t i = 0; i < 448; i += 8)
+                 ch[i] = 1e-9f;
+         },
+         true},
         {"a cell above 255", [](Patch::Channel& ch) { ch[17] = 300.5f; }, false},
         // Cancel in order (the sum of the rest survives) but sit in different lanes, each swallowing its
         // lane's other cells.
-        {"huge cells that cancel", [](Patch::Channel& ch) { ch[0] = 1e30f; ch[1] = -1e30f; }, true},
+        {"huge cells that cancel",
+         [](Patch::Channel& ch) {
+             ch[0] = 1e30f;
+             ch[1] = -1e30f;
+         },
+         true},
         {"a negative cell", [](Patch::Channel& ch) { ch[3] = -2.25f; }, false},
-        {"black cells", [](Patch::Channel& ch) { for (std::size_t i = 0; i < 448; i += 3) ch[i] = 0.0f; }, false},
+        {"black cells",
+         [](Patch::Channel& ch) {
+             for (std::size_t i = 0; i < 448; i += 3)
+                 ch[i] = 0.0f;
+         },
+         false},
         {"a flat channel", [](Patch::Channel& ch) { ch.fill(87.25f); }, false},
         // One cell off a flat channel by δ: length δ·sqrt(447/448), either side of 1e-6.
-        {"length just below 1e-6", [](Patch::Channel& ch) { ch.fill(0.001f); ch[40] = 0.001f + 9.9e-7f; }, false},
-        {"length just above 1e-6", [](Patch::Channel& ch) { ch.fill(0.001f); ch[40] = 0.001f + 1.01e-6f; }, false},
+        {"length just below 1e-6",
+         [](Patch::Channel& ch) {
+             ch.fill(0.001f);
+             ch[40] = 0.001f + 9.9e-7f;
+         },
+         false},
+        {"length just above 1e-6",
+         [](Patch::Channel& ch) {
+             ch.fill(0.001f);
+             ch[40] = 0.001f + 1.01e-6f;
+         },
+         false},
         // 10 and 20 in equal numbers and three 15s: the mean is exactly 15, so centred values of 0 and ±ulp.
         {"centred values of zero and nearly zero",
          [](Patch::Channel& ch) {
-             for (std::size_t i = 0; i < 444; ++i) ch[i] = i % 2 == 0 ? 10.0f : 20.0f;
+             for (std::size_t i = 0; i < 444; ++i)
+                 ch[i] = i % 2 == 0 ? 10.0f : 20.0f;
              ch[444] = 15.0f;
              ch[445] = 15.0f;
              ch[446] = std::nextafter(15.0f, 16.0f);
@@ -167,7 +195,8 @@ TEST(PatchNormaliser, EveryPathGivesThePlainChannels) {
          },
          false},
         {"a NaN cell", [](Patch::Channel& ch) { ch[100] = std::numeric_limits<float>::quiet_NaN(); }, false},
-        {"an infinite cell", [](Patch::Channel& ch) { ch[5] = std::numeric_limits<float>::infinity(); }, false},
+        {"an infinite cell", [](Patch::Channel& ch) { ch[5] = std::numeric_limits<float>::infinity(); },
+         false},
     };
     for (const Case& c : cases) {
         for (std::size_t changed = 0; changed < 3; ++changed) {
@@ -175,8 +204,9 @@ TEST(PatchNormaliser, EveryPathGivesThePlainChannels) {
             Colours colours{smoothChannel(0.3), smoothChannel(1.7), smoothChannel(2.9)};
             c.change(colours[changed]);
             if (c.meanOrderMatters) {
-                ASSERT_NE(sumInOrder(colours[changed]),
-                          sumInLanes([&](std::size_t i) { return static_cast<double>(colours[changed][i]); }));
+                ASSERT_NE(sumInOrder(colours[changed]), sumInLanes([&](std::size_t i) {
+                              return static_cast<double>(colours[changed][i]);
+                          }));
             }
             expectNormalisedAsPlain(colours);
         }
@@ -184,7 +214,8 @@ TEST(PatchNormaliser, EveryPathGivesThePlainChannels) {
 }
 
 // A channel found by searching hashed channels (the first of them in seed order): summing its squares in
-// lanes changes one scaled value's float (cell 14), so only the window check keeps the lanes' result in order.
+// lanes changes one scaled value's float (cell 14), so only the window check keeps the lanes' result in
+// order.
 constexpr std::uint32_t SENSITIVE_SEED = 1049438;
 
 TEST(PatchNormaliser, LengthSummedInLanesWouldChangeAValue) {
@@ -202,7 +233,8 @@ TEST(PatchNormaliser, LengthSummedInLanesWouldChangeAValue) {
 TEST(PatchNormaliser, HashedPatchesGiveThePlainChannels) {
     for (std::uint32_t seed = 0; seed < 3000; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        expectNormalisedAsPlain({hashedChannel(3 * seed), hashedChannel(3 * seed + 1), hashedChannel(3 * seed + 2)});
+        expectNormalisedAsPlain(
+            {hashedChannel(3 * seed), hashedChannel(3 * seed + 1), hashedChannel(3 * seed + 2)});
     }
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "analysis/RedTable.h"
-#include "analysis/WideVectors.h"
 #include "analysis/RingDetectorFixtures.h"
 #include "analysis/RingDetectorPasses.h"
 #include "analysis/RingDetectorReference.h"
+#include "analysis/WideVectors.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "veldrin/core/analysis/RingDetector.h"
 
@@ -153,7 +153,8 @@ TEST(RingDetectorEquivalence, PeakPickingFollowsTheNeighbourRule) {
 
 // Every colour once in a while: browns, greys, pale and dark tints of every hue.
 RgbImage randomColours(std::int32_t n, std::uint32_t seed) {
-    RgbImage image(n, n, std::vector<std::int32_t>(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)));
+    RgbImage image(n, n,
+                   std::vector<std::int32_t>(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)));
     std::uint32_t state = seed;
     for (std::int32_t y = 0; y < n; ++y) {
         for (std::int32_t x = 0; x < n; ++x) {
@@ -220,7 +221,8 @@ TEST(RingDetectorEquivalence, PairPlanesJoinEachPixelWithItsNeighbour) {
     // neighbour one step on is. Sides below, at and past one plane word, odd and even, with the padding of a
     // small and of a large reach (the margins that the one-bit shifts run through).
     const std::shared_ptr<const RedTable> table = RedTable::forConfig(RingDetectorConfig{});
-    for (const auto& [n, reach] : {std::pair{1, 0}, std::pair{9, 3}, std::pair{128, 10}, std::pair{257, 40}}) {
+    for (const auto& [n, reach] :
+         {std::pair{1, 0}, std::pair{9, 3}, std::pair{128, 10}, std::pair{257, 40}}) {
         RingDetectorWorkspace ws;
         ws.prepare(n, reach);
         ring_passes::buildMask(clutter(n, static_cast<std::uint32_t>(n) + 5), *table, ws);
@@ -240,7 +242,8 @@ TEST(RingDetectorEquivalence, PairPlanesJoinEachPixelWithItsNeighbour) {
                         ws.planeRow(y) + static_cast<std::int64_t>(2 + 2 * s + parity) * layout.planeWords;
                     const bool pair = (ring_passes::toLittleEndian(plane[bit / 64]) >> (bit % 64) & 1u) != 0;
                     ASSERT_EQ(pair, red(x, y) || red(x + step.ex, y + step.ey))
-                        << "side " << n << ", step " << step.ex << "," << step.ey << ", pixel " << x << "," << y;
+                        << "side " << n << ", step " << step.ex << "," << step.ey << ", pixel " << x << ","
+                        << y;
                 }
             }
         }

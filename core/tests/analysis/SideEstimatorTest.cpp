@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis/Lanes.h"
-#include "analysis/WideVectors.h"
 #include "analysis/RedTable.h"
 #include "analysis/SideCounts.h"
+#include "analysis/WideVectors.h"
 #include "veldrin/core/analysis/SideEstimator.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -71,11 +71,9 @@ TEST(SideEstimator, VerdictNeedsFortyRedPixelsAndTwiceTheOtherSide) {
         std::int32_t topRight, bottomLeft;
         std::optional<Side> side;
     } cases[] = {
-        {40, 0, Side::BLUE},     {39, 0, std::nullopt},    {0, 40, Side::RED},
-        {30, 9, std::nullopt},   // sum 39
-        {31, 9, Side::BLUE},     {9, 31, Side::RED},
-        {30, 16, std::nullopt},  // neither twice the other
-        {30, 15, Side::BLUE},    {15, 30, Side::RED},  // exactly twice
+        {40, 0, Side::BLUE},  {39, 0, std::nullopt}, {0, 40, Side::RED},     {30, 9, std::nullopt},  // sum 39
+        {31, 9, Side::BLUE},  {9, 31, Side::RED},    {30, 16, std::nullopt},  // neither twice the other
+        {30, 15, Side::BLUE}, {15, 30, Side::RED},                            // exactly twice
         {0, 0, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -109,20 +107,18 @@ TEST(SideEstimator, StrictRedBand) {
         std::int32_t r, g, b;
         bool red;
     } cases[] = {
-        {240, 60, 0, true},     // hue 15
-        {240, 62, 0, false},    // hue 15.5
-        {240, 0, 60, true},     // hue 345
-        {240, 0, 64, false},    // hue 344
-        {102, 0, 0, true},      // value 0.4 (as a float)
-        {101, 0, 0, false},
-        {200, 100, 100, true},  // saturation 0.5
-        {200, 101, 101, false},
-        {255, 255, 255, false}, // grey
-        {0, 0, 0, false},
-        {255, 0, 0, true},
+        {240, 60, 0, true},                              // hue 15
+        {240, 62, 0, false},                             // hue 15.5
+        {240, 0, 60, true},                              // hue 345
+        {240, 0, 64, false},                             // hue 344
+        {102, 0, 0, true},                               // value 0.4 (as a float)
+        {101, 0, 0, false},     {200, 100, 100, true},   // saturation 0.5
+        {200, 101, 101, false}, {255, 255, 255, false},  // grey
+        {0, 0, 0, false},       {255, 0, 0, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SideEstimator::isRed(RgbImage::rgb(c.r, c.g, c.b)), c.red) << c.r << "," << c.g << "," << c.b;
+        EXPECT_EQ(SideEstimator::isRed(RgbImage::rgb(c.r, c.g, c.b)), c.red)
+            << c.r << "," << c.g << "," << c.b;
     }
 }
 
@@ -150,12 +146,14 @@ TEST(SideEstimator, CountsEveryStrictRedPixelOfBothTrianglesAtEitherVectorWidth)
     for (const bool reddish : {false, true}) {
         for (const auto& [width, height] : {std::pair{320, 320}, std::pair{37, 37}, std::pair{130, 128},
                                             std::pair{61, 90}, std::pair{9, 9}, std::pair{2, 2}}) {
-            RgbImage image(width, height, std::vector<std::int32_t>(static_cast<std::size_t>(width) * height));
+            RgbImage image(width, height,
+                           std::vector<std::int32_t>(static_cast<std::size_t>(width) * height));
             for (std::int32_t y = 0; y < height; ++y) {
                 for (std::int32_t x = 0; x < width; ++x) {
                     const std::uint32_t c = next();
-                    image.set(x, y, reddish ? RgbImage::rgb(90 + c % 166, (c >> 8) % 130, (c >> 16) % 130)
-                                            : static_cast<std::int32_t>(c | 0xFF000000u));
+                    image.set(x, y,
+                              reddish ? RgbImage::rgb(90 + c % 166, (c >> 8) % 130, (c >> 16) % 130)
+                                      : static_cast<std::int32_t>(c | 0xFF000000u));
                 }
             }
             const std::int32_t n = std::min(width, height);
@@ -209,7 +207,8 @@ TEST(SideEstimator, AveragesTheFirstTenImagesThenWeighsEachNewOneTenPercent) {
 
     // Ten images of 80 top-right, then one of B bottom-left: at weight 0.1 the counts become 72 and B/10,
     // so 360 reaches exactly half and 380 does not (at weight 1/11 both would still read BLUE).
-    for (const auto& [bottomLeft, side] : {std::pair{360, std::optional{Side::BLUE}}, std::pair{380, std::optional<Side>{}}}) {
+    for (const auto& [bottomLeft, side] :
+         {std::pair{360, std::optional{Side::BLUE}}, std::pair{380, std::optional<Side>{}}}) {
         std::vector<RgbImage> images(10, minimap(80, 0));
         images.push_back(minimap(0, bottomLeft));
         EXPECT_EQ(afterFrames(images), side) << bottomLeft;
