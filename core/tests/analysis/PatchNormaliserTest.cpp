@@ -214,8 +214,9 @@ TEST(PatchNormaliser, EveryPathGivesThePlainChannels) {
 }
 
 // A channel found by searching hashed channels (the first of them in seed order): summing its squares in
-// lanes changes one scaled value's float (cell 14), so only the window check keeps the lanes' result in
-// order.
+// lanes moves the length enough to change one scaled value's float (cell 14), so a normaliser that trusted
+// the reordered length alone would be wrong here. (The lanes scale by a widened reciprocal and check a
+// window around it; HashedPatchesGiveThePlainChannels is the test that fails when that check is dropped.)
 constexpr std::uint32_t SENSITIVE_SEED = 1049438;
 
 TEST(PatchNormaliser, LengthSummedInLanesWouldChangeAValue) {
