@@ -26,7 +26,7 @@ std::vector<PipelineAlert> gateAlerts(const veldrin::core::EngineFrame& frame, b
     }
     alerts.reserve(frame.alerts.size());
     for (const veldrin::core::EngineAlert& alert : frame.alerts) {
-        alerts.push_back({alert.level, alert.text});
+        alerts.push_back({alert.level, alert.text, alert.kind});
     }
     return alerts;
 }

@@ -47,7 +47,7 @@ TEST(FrameResult, LastSeenAgoIsAbsentUntilTheJunglerWasSeen) {
 
 TEST(FrameResult, AlertsPassOnlyWhileMonitoringWithAChampion) {
     const EngineFrame frame = frameWithEverything();
-    const std::vector<PipelineAlert> passed{{"WARNING", "Jungla en río top"}};
+    const std::vector<PipelineAlert> passed{{"WARNING", "Jungla en río top", "APPEARED"}};
     const struct {
         bool monitoring;
         bool hasChampion;

@@ -8,7 +8,18 @@ TARVELIN_BUILD_PACKAGES=(
     g++ cmake make pkg-config libgtest-dev libbenchmark-dev
     libopencv-imgproc-dev libopencv-imgcodecs-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+    # the app: Qt 6 with Quick, multimedia and speech; GStreamer to decode video and drive cameras
+    qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-speech-dev
+    qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
+    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+    qml6-module-qtquick-window qml6-module-qttest qml6-module-qtmultimedia qml6-module-qttexttospeech
+    qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )
+
+# What running the app's tests needs besides the build: an audio server with a sink to play into and
+# record from.
+TARVELIN_TEST_PACKAGES=(pulseaudio pulseaudio-utils)
 
 # Installs the Debian packages that are missing; quick when everything is there already.
 ensure_packages() {
@@ -24,7 +35,7 @@ ensure_packages() {
     fi
     echo "Instalando paquetes: ${missing[*]}"
     local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
+    if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
         sudo=(sudo)
     fi
     "${sudo[@]}" apt-get update -qq
@@ -37,4 +48,30 @@ build_tree() {
     shift
     cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
+}
+
+# Starts a private PulseAudio server with one null sink ("null"), so speech and tones have somewhere to go
+# on a machine without a sound card; its monitor source ("null.monitor") records what was played.
+# Sets XDG_RUNTIME_DIR and PULSE_SERVER for the caller; stop_audio_server ends it.
+start_audio_server() {
+    TARVELIN_AUDIO_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$TARVELIN_AUDIO_DIR
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=yes \
+        --load="module-null-sink sink_name=null" --load=module-native-protocol-unix >/dev/null 2>&1 || true
+    local tries
+    for tries in $(seq 50); do
+        if pactl info >/dev/null 2>&1; then
+            pactl set-default-sink null >/dev/null 2>&1 || true
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "Aviso: no se pudo iniciar el servidor de audio; las pruebas de sonido se omitirán." >&2
+}
+
+stop_audio_server() {
+    if [ -n "${TARVELIN_AUDIO_DIR:-}" ]; then
+        pulseaudio --kill >/dev/null 2>&1 || true
+        rm -rf "$TARVELIN_AUDIO_DIR"
+    fi
 }

@@ -42,14 +42,16 @@ struct FrameResult {
     auto fields() const { return std::tie(icons, junglerVisible, zoneText, lastSeenAgo, side, elapsedMs); }
 };
 
-// An alert handed on to the app: level ("INFO", "WARNING", "DANGER") and the sentence to speak.
+// An alert handed on to the app: level ("INFO", "WARNING", "DANGER") and the sentence to speak, with the
+// engine's kind name ("APPEARED", "GANK", …) for hosts that log alerts; the app's own sample alert has none.
 struct PipelineAlert {
     std::string level;
     std::string text;
+    std::string kind = {};
 
     static constexpr std::string_view RECORD_NAME = "PipelineAlert";
-    static constexpr std::array<std::string_view, 2> FIELD_NAMES{"level", "text"};
-    auto fields() const { return std::tie(level, text); }
+    static constexpr std::array<std::string_view, 3> FIELD_NAMES{"level", "text", "kind"};
+    auto fields() const { return std::tie(level, text, kind); }
 };
 
 inline bool operator==(const DetectedIcon& a, const DetectedIcon& b) {
