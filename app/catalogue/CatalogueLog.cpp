@@ -1,0 +1,7 @@
+#include "CatalogueLog.h"
+
+namespace tarvelin::app {
+
+Q_LOGGING_CATEGORY(catalogueLog, "tarvelin.catalogue")
+
+}  // namespace tarvelin::app

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QPointF>
+#include <QSettings>
+#include <QString>
+#include <QVariantList>
+
+#include "SettingsOption.h"
+#include "tarvelin/pipeline/FrameQuad.h"
+
+namespace tarvelin::app {
+
+// The user's choices, persisted in QSettings under fixed keys and restored at launch with fixed defaults.
+//
+//   property              key                    stored as                      default
+//   championId            "championId"           text, key removed when absent  absent
+//   championName          "championName"         text, key removed when absent  absent
+//   role                  "role"                 text                           "MID"
+//   side                  "side"                 text                           "AUTO"
+//   sensitivity           "sensitivity"          text                           "NORMAL"
+//   voice, sounds, vibrate, announceZoneChanges   Boolean                        true
+//   announceMissing       "announceMissing"      Boolean                        false
+//   quad                  "quadSensor"           FrameQuad::serialized()        FrameQuad::defaultQuad()
+//   zoom (the camera's)   "zoom"                 double                         1 (never below 1)
+//
+// Every key is read once, at construction. A value that is missing, of the wrong type, out of range or
+// unparsable reads as its default and nothing is reported; a settings file that is damaged or unreadable
+// never stops the app (QSettings keeps every line it could read). Texts are not checked against the option
+// lists: an unknown role is kept and handed to the engine as it is.
+//
+// Each setter that changes a value writes it at once (and syncs the file), then emits the property's own
+// signal and `changed()`. Setting a value equal to the current one writes and emits nothing. GUI thread only.
+class Settings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString championId READ championId WRITE setChampionId NOTIFY championIdChanged)
+    Q_PROPERTY(QString championName READ championName WRITE setChampionName NOTIFY championNameChanged)
+    Q_PROPERTY(QString role READ role WRITE setRole NOTIFY roleChanged)
+    Q_PROPERTY(QString side READ side WRITE setSide NOTIFY sideChanged)
+    Q_PROPERTY(QString sensitivity READ sensitivity WRITE setSensitivity NOTIFY sensitivityChanged)
+    Q_PROPERTY(bool voice READ voice WRITE setVoice NOTIFY voiceChanged)
+    Q_PROPERTY(bool sounds READ sounds WRITE setSounds NOTIFY soundsChanged)
+    Q_PROPERTY(bool vibrate READ vibrate WRITE setVibrate NOTIFY vibrateChanged)
+    Q_PROPERTY(bool announceZoneChanges READ announceZoneChanges WRITE setAnnounceZoneChanges NOTIFY
+                   announceZoneChangesChanged)
+    Q_PROPERTY(
+        bool announceMissing READ announceMissing WRITE setAnnounceMissing NOTIFY announceMissingChanged)
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    Q_PROPERTY(QString testAlertText READ testAlertText NOTIFY roleChanged)
+    Q_PROPERTY(QVariantList roles READ roles CONSTANT)
+    Q_PROPERTY(QVariantList sides READ sides CONSTANT)
+    Q_PROPERTY(QVariantList sensitivities READ sensitivities CONSTANT)
+    Q_PROPERTY(QVariantList quadCorners READ quadCorners NOTIFY quadChanged)
+
+public:
+    using Option = SettingsOption;
+
+    // Defaults of a fresh install.
+    static constexpr const char* DEFAULT_ROLE = "MID";
+    static constexpr const char* DEFAULT_SIDE = "AUTO";
+    static constexpr const char* DEFAULT_SENSITIVITY = "NORMAL";
+    static constexpr double DEFAULT_ZOOM = 1.0;
+
+    // The app's own store: QSettings("Tarvelin", "Tarvelin").
+    explicit Settings(QObject* parent = nullptr);
+    // An INI file of the caller's (tests, the demo's own scope).
+    explicit Settings(const QString& iniPath, QObject* parent = nullptr);
+
+    // Empty when no champion is chosen.
+    QString championId() const { return championId_; }
+    QString championName() const { return championName_; }
+    std::optional<QString> championIdValue() const;
+    // An empty text clears the choice and removes the key.
+    void setChampionId(const QString& id);
+    void setChampionName(const QString& name);
+
+    QString role() const { return role_; }
+    QString side() const { return side_; }
+    QString sensitivity() const { return sensitivity_; }
+    void setRole(const QString& role);
+    void setSide(const QString& side);
+    void setSensitivity(const QString& sensitivity);
+
+    bool voice() const { return voice_; }
+    bool sounds() const { return sounds_; }
+    bool vibrate() const { return vibrate_; }
+    bool announceZoneChanges() const { return announceZoneChanges_; }
+    bool announceMissing() const { return announceMissing_; }
+    void setVoice(bool on);
+    void setSounds(bool on);
+    void setVibrate(bool on);
+    void setAnnounceZoneChanges(bool on);
+    void setAnnounceMissing(bool on);
+
+    // The camera's zoom factor; a value below 1 or not finite is stored as 1.
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+
+    // The sample alert for the current role (played at level "DANGER" by the setup screen's test button).
+    QString testAlertText() const;
+
+    QVariantList roles() const;
+    QVariantList sides() const;
+    QVariantList sensitivities() const;
+
+    // The minimap quad in normalised raw-frame coordinates; for QML the four corners tl, tr, br, bl.
+    pipeline::FrameQuad quad() const { return quad_; }
+    // A quad with a corner that is not finite is ignored.
+    void setQuad(const pipeline::FrameQuad& quad);
+    QVariantList quadCorners() const;
+    // Moves one corner (0 tl, 1 tr, 2 br, 3 bl; any other index is ignored).
+    Q_INVOKABLE void setCorner(int index, QPointF p);
+    Q_INVOKABLE void resetQuad();
+
+    // The engine's configuration map: "role", "side", "sensitivity" and the five switches as "true"/"false"
+    // always; "championId" and "championName" only when set. No quad and no frame rate.
+    std::map<std::string, std::string> engineMap() const;
+
+Q_SIGNALS:
+    void championIdChanged();
+    void championNameChanged();
+    void roleChanged();
+    void sideChanged();
+    void sensitivityChanged();
+    void voiceChanged();
+    void soundsChanged();
+    void vibrateChanged();
+    void announceZoneChangesChanged();
+    void announceMissingChanged();
+    void zoomChanged();
+    void quadChanged();
+    // After any stored value changed, once per change, after the property's own signal.
+    void changed();
+
+private:
+    void readAll();
+    void write(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    void setText(QString& field, const QString& value, const QString& key, void (Settings::*notify)());
+    void setSwitch(bool& field, bool value, const QString& key, void (Settings::*notify)());
+
+    QSettings store_;
+    QString championId_;
+    QString championName_;
+    QString role_;
+    QString side_;
+    QString sensitivity_;
+    bool voice_ = true;
+    bool sounds_ = true;
+    bool vibrate_ = true;
+    bool announceZoneChanges_ = true;
+    bool announceMissing_ = false;
+    double zoom_ = DEFAULT_ZOOM;
+    pipeline::FrameQuad quad_ = pipeline::FrameQuad::defaultQuad();
+};
+
+}  // namespace tarvelin::app

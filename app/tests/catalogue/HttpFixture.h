@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+namespace tarvelin::app::test {
+
+// A tiny HTTP/1.1 server on 127.0.0.1 for the catalogue's tests: each path answers with a fixed status and
+// body, or stalls (accepts the request and never answers); other paths answer 404 or a chosen default. It
+// records every request's path and User-Agent. Runs on the test's event loop.
+class HttpFixture : public QObject {
+    Q_OBJECT
+
+public:
+    struct Route {
+        int status = 200;
+        QByteArray body;
+        bool stall = false;
+    };
+
+    HttpFixture();
+
+    QUrl baseUrl() const;
+    void route(const QString& path, Route answer) { routes_[path] = std::move(answer); }
+    // The answer to every path without a route of its own (404 unless set).
+    void answerOthers(Route answer) { others_ = std::move(answer); }
+
+    int requests(const QString& path) const { return static_cast<int>(paths_.count(path)); }
+    int totalRequests() const { return static_cast<int>(paths_.size()); }
+    const QStringList& userAgents() const { return userAgents_; }
+
+private:
+    void accept();
+    void answer(QTcpSocket* socket, const QByteArray& head);
+
+    QTcpServer server_;
+    std::map<QString, Route> routes_;
+    Route others_{404, "not found", false};
+    QStringList paths_;
+    QStringList userAgents_;
+};
+
+}  // namespace tarvelin::app::test

@@ -1,0 +1,282 @@
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace tarvelin::app {
+namespace {
+
+using pipeline::FrameQuad;
+using EngineMap = std::map<std::string, std::string>;
+
+// A settings file of its own per test, written raw where a test needs what an editor or a damaged disk
+// could leave behind.
+class SettingsFile : public testing::Test {
+protected:
+    QString path() const { return dir_.filePath(QStringLiteral("settings.ini")); }
+
+    void writeRaw(const QByteArray& content) const {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QVariant storedValue(const QString& key) const {
+        return QSettings(path(), QSettings::IniFormat).value(key);
+    }
+    bool hasKey(const QString& key) const { return QSettings(path(), QSettings::IniFormat).contains(key); }
+
+    QTemporaryDir dir_;
+};
+
+const EngineMap DEFAULT_ENGINE_MAP{
+    {"role", "MID"},    {"side", "AUTO"},    {"sensitivity", "NORMAL"},       {"voice", "true"},
+    {"sounds", "true"}, {"vibrate", "true"}, {"announceZoneChanges", "true"}, {"announceMissing", "false"},
+};
+
+TEST_F(SettingsFile, FirstLaunchHasTheDefaultsAndAnEightEntryEngineMap) {
+    const Settings settings(path());
+    EXPECT_EQ(settings.role(), QStringLiteral("MID"));
+    EXPECT_EQ(settings.side(), QStringLiteral("AUTO"));
+    EXPECT_EQ(settings.sensitivity(), QStringLiteral("NORMAL"));
+    EXPECT_TRUE(settings.voice() && settings.sounds() && settings.vibrate() &&
+                settings.announceZoneChanges());
+    EXPECT_FALSE(settings.announceMissing());
+    EXPECT_FALSE(settings.championIdValue().has_value());
+    EXPECT_TRUE(settings.championName().isEmpty());
+    EXPECT_EQ(settings.quad(), FrameQuad::defaultQuad());
+    EXPECT_EQ(settings.zoom(), 1.0);
+    EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
+    EXPECT_EQ(settings.quadCorners(),
+              (QVariantList{QPointF(0.3, 0.25), QPointF(0.7, 0.25), QPointF(0.7, 0.75), QPointF(0.3, 0.75)}));
+}
+
+TEST_F(SettingsFile, ChoosingAChampionAddsTwoEntriesAndClearingRemovesTheKeys) {
+    Settings settings(path());
+    settings.setChampionId(QStringLiteral("Belveth"));
+    settings.setChampionName(QStringLiteral("Bel'Veth"));
+    EngineMap expected = DEFAULT_ENGINE_MAP;
+    expected["championId"] = "Belveth";
+    expected["championName"] = "Bel'Veth";
+    EXPECT_EQ(settings.engineMap(), expected);
+    EXPECT_EQ(settings.championIdValue(), QStringLiteral("Belveth"));
+    EXPECT_EQ(storedValue(QStringLiteral("championId")).toString(), QStringLiteral("Belveth"));
+
+    settings.setChampionId(QString());
+    settings.setChampionName(QString());
+    EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
+    EXPECT_FALSE(hasKey(QStringLiteral("championId")));
+    EXPECT_FALSE(hasKey(QStringLiteral("championName")));
+}
+
+TEST_F(SettingsFile, EveryChoiceSurvivesARestartAsItWasSet) {
+    // Texts that INI files treat specially (commas, quotes, a leading "@", "=" and ";") and a role that is
+    // in no option list, which is kept and passed on unchanged.
+    const QString awkwardName = QStringLiteral("@Nunu y Willump, \"el\" = ñandú; ok");
+    const FrameQuad quad{{0.125, 0.0}, {1.0, 0.1}, {0.9, 1.25}, {-0.0, 0.75}};
+    {
+        Settings settings(path());
+        settings.setChampionId(QStringLiteral("Nunu"));
+        settings.setChampionName(awkwardName);
+        settings.setRole(QStringLiteral("CARRY"));
+        settings.setSide(QStringLiteral("RED"));
+        settings.setSensitivity(QStringLiteral("HIGH"));
+        settings.setVoice(false);
+        settings.setSounds(false);
+        settings.setVibrate(false);
+        settings.setAnnounceZoneChanges(false);
+        settings.setAnnounceMissing(true);
+        settings.setZoom(2.5);
+        settings.setQuad(quad);
+    }
+    const Settings settings(path());
+    EXPECT_EQ(settings.championName(), awkwardName);
+    EXPECT_EQ(settings.quad(), quad);
+    EXPECT_EQ(settings.zoom(), 2.5);
+    EXPECT_EQ(settings.engineMap(), (EngineMap{{"championId", "Nunu"},
+                                               {"championName", awkwardName.toStdString()},
+                                               {"role", "CARRY"},
+                                               {"side", "RED"},
+                                               {"sensitivity", "HIGH"},
+                                               {"voice", "false"},
+                                               {"sounds", "false"},
+                                               {"vibrate", "false"},
+                                               {"announceZoneChanges", "false"},
+                                               {"announceMissing", "true"}}));
+}
+
+TEST_F(SettingsFile, TheQuadIsStoredInItsTextForm) {
+    Settings settings(path());
+    settings.setQuad(FrameQuad::wholeFrame());
+    EXPECT_EQ(storedValue(QStringLiteral("quadSensor")).toString(),
+              QStringLiteral("0.0,0.0;1.0,0.0;1.0,1.0;0.0,1.0"));
+    settings.resetQuad();
+    EXPECT_EQ(storedValue(QStringLiteral("quadSensor")).toString(),
+              QStringLiteral("0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75"));
+}
+
+TEST_F(SettingsFile, StoredQuadTextsParseOrFallBackToTheDefault) {
+    const FrameQuad other{{0.1, 0.2}, {0.9, 0.2}, {0.9, 0.8}, {0.1, 0.8}};
+    const struct {
+        QByteArray line;
+        FrameQuad expected;
+    } cases[] = {
+        {"quadSensor=\"0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75\"", FrameQuad::defaultQuad()},
+        {"quadSensor=\"0.3,0.25;;0.7,0.25;0.7,0.75;0.3,0.75\"", FrameQuad::defaultQuad()},
+        {"quadSensor=\"0.1,0.2;0.9,0.2;0.9,0.8;0.1,0.8\"", other},
+        // Only three pairs; then a piece of three numbers beside three good pairs.
+        {"quadSensor=\"0.1,0.2;0.9,0.2;0.9,0.8\"", FrameQuad::defaultQuad()},
+        {"quadSensor=\"0.1,0.2;0.9,0.2;1,2,3;0.9,0.8\"", FrameQuad::defaultQuad()},
+        // Empty sub-pieces and words are dropped before counting.
+        {"quadSensor=\"0.1,,0.2;0.9,x,0.2;0.9,0.8;0.1,0.8\"", other},
+        {"quadSensor=\"NaN,0.2;0.9,0.2;0.9,0.8;0.1,0.8\"", FrameQuad::defaultQuad()},
+        {"quadSensor=true", FrameQuad::defaultQuad()},
+    };
+    for (const auto& c : cases) {
+        writeRaw("[General]\n" + c.line + "\n");
+        EXPECT_EQ(Settings(path()).quad(), c.expected) << c.line.constData();
+    }
+}
+
+TEST_F(SettingsFile, ValuesOfTheWrongTypeOrRangeReadAsDefaults) {
+    writeRaw(
+        "[General]\n"
+        "voice=maybe\n"
+        "sounds=1\n"
+        "vibrate=false\n"
+        "announceMissing=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n"
+        "announceZoneChanges=\"true, false\"\n"
+        "role=@ByteArray(TOP)\n"
+        "side=BLUE, RED\n"
+        "sensitivity=7\n"
+        "championId=\n"
+        "zoom=0.5\n");
+    const Settings settings(path());
+    EXPECT_TRUE(settings.voice());
+    EXPECT_TRUE(settings.sounds());
+    EXPECT_FALSE(settings.vibrate());
+    EXPECT_FALSE(settings.announceMissing());  // an integer 1, not a Boolean
+    EXPECT_TRUE(settings.announceZoneChanges());
+    EXPECT_EQ(settings.role(), QStringLiteral("MID"));
+    EXPECT_EQ(settings.side(), QStringLiteral("AUTO"));
+    // A number read through the text getter is its text (not validated against the options).
+    EXPECT_EQ(settings.sensitivity(), QStringLiteral("7"));
+    EXPECT_FALSE(settings.championIdValue().has_value());
+    EXPECT_EQ(settings.zoom(), 1.0);
+
+    for (const QByteArray& zoom :
+         {QByteArray("abc"), QByteArray("nan"), QByteArray("inf"), QByteArray("-3")}) {
+        writeRaw("[General]\nzoom=" + zoom + "\n");
+        EXPECT_EQ(Settings(path()).zoom(), 1.0) << zoom.constData();
+    }
+    writeRaw("[General]\nzoom=2.5\n");
+    EXPECT_EQ(Settings(path()).zoom(), 2.5);
+}
+
+TEST_F(SettingsFile, ADamagedFileKeepsItsReadableKeysAndStaysWritable) {
+    QByteArray damaged("[General]\nrole=TOP\n\xff\xfe[[[\n=novalue\n");
+    damaged.append('\0');
+    damaged.append("\x80 junk\nannounceMissing=true\n[Broken\nvoice=false\n");
+    writeRaw(damaged);
+    {
+        Settings settings(path());
+        EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+        EXPECT_TRUE(settings.announceMissing());
+        EXPECT_EQ(settings.side(), QStringLiteral("AUTO"));
+        settings.setSide(QStringLiteral("BLUE"));
+    }
+    const Settings settings(path());
+    EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+    EXPECT_EQ(settings.side(), QStringLiteral("BLUE"));
+}
+
+TEST_F(SettingsFile, AnUnreadableFileGivesDefaultsAndChangesStillApply) {
+    // A folder where the file should be: it can be neither read nor written.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("settings.ini")));
+    Settings settings(path());
+    EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
+    settings.setRole(QStringLiteral("TOP"));
+    EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+}
+
+TEST_F(SettingsFile, EachChangeSignalsOnceAndAnEqualValueNothing) {
+    Settings settings(path());
+    QSignalSpy changed(&settings, &Settings::changed);
+    QSignalSpy role(&settings, &Settings::roleChanged);
+    QSignalSpy quad(&settings, &Settings::quadChanged);
+    QSignalSpy zoom(&settings, &Settings::zoomChanged);
+
+    settings.setRole(QStringLiteral("MID"));
+    settings.setVoice(true);
+    settings.resetQuad();
+    settings.setZoom(0.3);  // reads as 1, the current value
+    settings.setCorner(4, QPointF(0.5, 0.5));
+    EXPECT_EQ(changed.count(), 0);
+
+    settings.setRole(QStringLiteral("TOP"));
+    EXPECT_EQ(role.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    settings.setCorner(2, QPointF(0.8, 0.9));
+    EXPECT_EQ(quad.count(), 1);
+    EXPECT_EQ(settings.quad().br, (pipeline::Point{0.8, 0.9}));
+    settings.setZoom(3.0);
+    EXPECT_EQ(zoom.count(), 1);
+    settings.setAnnounceMissing(true);
+    EXPECT_EQ(changed.count(), 4);
+    EXPECT_EQ(storedValue(QStringLiteral("announceMissing")).toString(), QStringLiteral("true"));
+}
+
+TEST(SettingsText, TestAlertFollowsTheRole) {
+    const struct {
+        const char* role;
+        QString text;
+    } cases[] = {
+        {"TOP", QStringLiteral("¡Gank! Jungla viene a top")},
+        {"JUNGLE", QStringLiteral("¡Invasión! Jungla enemigo en tu jungla top")},
+        {"MID", QStringLiteral("¡Gank! Jungla viene a mid")},
+        {"BOT", QStringLiteral("¡Gank! Jungla viene a bot")},
+        {"SUPPORT", QStringLiteral("¡Gank! Jungla viene a bot")},
+        {"top", QStringLiteral("¡Gank! Jungla viene a mid")},
+        {"", QStringLiteral("¡Gank! Jungla viene a mid")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(testAlertTextForRole(QString::fromLatin1(c.role)), c.text) << c.role;
+    }
+}
+
+TEST_F(SettingsFile, TestAlertTextIsNotifiedWithTheRole) {
+    Settings settings(path());
+    QSignalSpy role(&settings, &Settings::roleChanged);
+    settings.setProperty("role", QStringLiteral("SUPPORT"));
+    EXPECT_EQ(role.count(), 1);
+    EXPECT_EQ(settings.property("testAlertText").toString(), QStringLiteral("¡Gank! Jungla viene a bot"));
+}
+
+TEST(SettingsText, OptionListsInOrderWithTheirLabels) {
+    const auto options = [](const QVariantList& list) {
+        QStringList pairs;
+        for (const QVariant& v : list) {
+            const QVariantMap m = v.toMap();
+            pairs << m.value(QStringLiteral("id")).toString() + QLatin1Char('=') +
+                         m.value(QStringLiteral("label")).toString();
+        }
+        return pairs.join(QLatin1Char('|'));
+    };
+    QTemporaryDir dir;
+    const Settings settings(dir.filePath(QStringLiteral("s.ini")));
+    EXPECT_EQ(options(settings.roles()),
+              QStringLiteral("TOP=Top|JUNGLE=Jungla|MID=Mid|BOT=ADC (bot)|SUPPORT=Support (bot)"));
+    EXPECT_EQ(options(settings.sides()),
+              QStringLiteral("AUTO=Automático|BLUE=Azul (abajo-izquierda)|RED=Rojo (arriba-derecha)"));
+    EXPECT_EQ(options(settings.sensitivities()),
+              QStringLiteral("LOW=Baja (menos falsas alarmas)|NORMAL=Normal|HIGH=Alta (detecta más)"));
+}
+
+}  // namespace
+}  // namespace tarvelin::app
