@@ -6,17 +6,11 @@
 #include <limits>
 
 #include "veldrin/core/analysis/Sensitivity.h"
-#include "veldrin/core/common/ValueRecord.h"
+#include "common/TotalOrder.h"
 #include "veldrin/core/geometry/Warp.h"
 
 namespace veldrin::core {
 namespace {
-
-// Doubles in total order: -0.0 before +0.0, every NaN equal to every other and after +Infinity.
-std::int64_t totalOrderKey(double v) {
-    const auto bits = static_cast<std::int64_t>(record::canonicalBits(v));
-    return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
-}
 
 // max(0, v) as a mathematical max: a NaN passes through.
 double atLeastZero(double v) {
@@ -44,7 +38,14 @@ MinimapAnalyzer::MinimapAnalyzer(std::int32_t size, RingDetectorConfig ringConfi
       ringConfig_(ringConfig),
       wideDetector_(calibrationConfig(ringConfig)),
       detector_(std::make_shared<const RingDetector>(ringConfig)),
+      template_(std::make_shared<const PublishedTemplate>()),
       threshold_(core::threshold(Sensitivity::NORMAL)) {}
+
+std::int64_t MinimapAnalyzer::setChampionTemplate(std::shared_ptr<const ChampionTemplate> championTemplate) {
+    const std::int64_t generation = ++lastGeneration_;
+    template_.store(std::make_shared<const PublishedTemplate>(PublishedTemplate{std::move(championTemplate), generation}));
+    return generation;
+}
 
 double MinimapAnalyzer::adjustedScore(const EnemyIcon& icon, double face) {
     return face - 0.75 * atLeastZero(0.8 - icon.coverage);
@@ -72,7 +73,8 @@ Analysis MinimapAnalyzer::analyzeMinimap(const RgbImage& input) {
 
     const std::vector<EnemyIcon> icons = detector_.load()->detect(minimap);
 
-    const std::shared_ptr<const ChampionTemplate> championTemplate = template_.load();
+    const std::shared_ptr<const PublishedTemplate> published = template_.load();
+    const ChampionTemplate* championTemplate = published->championTemplate.get();
     std::vector<ScoredIcon> enemies;
     enemies.reserve(icons.size());
     for (const EnemyIcon& icon : icons) {
@@ -84,7 +86,7 @@ Analysis MinimapAnalyzer::analyzeMinimap(const RgbImage& input) {
     // The first icon with the greatest score; a later equal score does not replace it.
     const ScoredIcon* best = nullptr;
     for (const ScoredIcon& scored : enemies) {
-        if (best == nullptr || totalOrderKey(scored.score) > totalOrderKey(best->score)) {
+        if (best == nullptr || total_order::compare(scored.score, best->score) > 0) {
             best = &scored;
         }
     }
@@ -103,7 +105,7 @@ Analysis MinimapAnalyzer::analyzeMinimap(const RgbImage& input) {
 
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const std::int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    return Analysis{minimap, std::move(enemies), jungler, sideEstimator_.side(), elapsedMs};
+    return Analysis{minimap, std::move(enemies), jungler, sideEstimator_.side(), elapsedMs, published->generation};
 }
 
 void MinimapAnalyzer::calibrate(const RgbImage& minimap) {
@@ -127,7 +129,7 @@ void MinimapAnalyzer::calibrate(const RgbImage& minimap) {
     // Upper median: element count/2 of the values sorted ascending (order of the ring buffer is immaterial).
     std::array<double, RADIUS_HISTORY> sorted = history_;
     const auto end = sorted.begin() + historyCount_;
-    std::sort(sorted.begin(), end, [](double a, double b) { return totalOrderKey(a) < totalOrderKey(b); });
+    std::sort(sorted.begin(), end, [](double a, double b) { return total_order::compare(a, b) < 0; });
     const double median = sorted[static_cast<std::size_t>(historyCount_ / 2)];
 
     const RingDetectorConfig current = detector_.load()->config();

@@ -50,9 +50,10 @@ bool SideEstimator::isRed(std::int32_t argb) {
 }
 
 void SideEstimator::add(const RgbImage& minimap) {
-    // The table never changes, so the pixels are counted before the lock is taken.
-    const SideCounts counts = countSideRed(minimap, *table_);
+    // The count runs under the lock too (about 20 µs at 320 px): a reset() that arrives meanwhile waits and
+    // then clears this frame as well, so the fresh estimate never holds a frame taken before it.
     const std::lock_guard<std::mutex> lock(mutex_);
+    const SideCounts counts = countSideRed(minimap, *table_);
     const std::int32_t topRight = counts.topRight;
     const std::int32_t bottomLeft = counts.bottomLeft;
     const double alpha = frames_ < EQUAL_WEIGHT_FRAMES ? 1.0 / (frames_ + 1) : STEADY_WEIGHT;

@@ -36,6 +36,8 @@ void GankAlertSession::applySettings(AppSettings s) {
 }
 
 void GankAlertSession::setTemplate(std::shared_ptr<const ChampionTemplate> championTemplate) {
+    // The new generation is published before the history is cleared: a frame that reaches the engine after
+    // the reset then finds its generation outdated (see update).
     analyzer_.setChampionTemplate(std::move(championTemplate));
     engine_.reset();
 }
@@ -43,6 +45,13 @@ void GankAlertSession::setTemplate(std::shared_ptr<const ChampionTemplate> champ
 FrameUpdate GankAlertSession::update(Analysis analysis, std::int64_t nowMs) {
     const std::shared_ptr<const AppSettings> settings = settings_.load();
     const std::optional<Side> side = settings->side ? settings->side : analysis.estimatedSide;
+    const auto current = [this, &analysis] {
+        return analysis.templateGeneration == analyzer_.templateGeneration();
+    };
+    if (!current()) {
+        JunglerStatus status = engine_.status();
+        return FrameUpdate{std::move(analysis), {}, std::move(status), side};
+    }
     std::optional<double> x;
     std::optional<double> y;
     if (analysis.jungler) {
@@ -51,6 +60,13 @@ FrameUpdate GankAlertSession::update(Analysis analysis, std::int64_t nowMs) {
     }
     // The alert engine gets the estimated side; it applies the side fixed in its own settings itself.
     std::vector<Alert> alerts = engine_.update(nowMs, x, y, analysis.estimatedSide);
+    if (!current()) {
+        // The template changed while the engine took the frame, perhaps after the change's reset: clear the
+        // history again, so the old champion's sighting does not stay in the new one. (Frames run on one
+        // thread, so nothing of the new champion can have reached the engine yet.)
+        engine_.reset();
+        alerts.clear();
+    }
     JunglerStatus status = engine_.status();
     return FrameUpdate{std::move(analysis), std::move(alerts), std::move(status), side};
 }

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "Evaluation.h"
-#include "RealDataSet.h"
+#include "tarvelin/realdata/Evaluation.h"
+#include "tarvelin/realdata/RealDataSet.h"
 
-namespace veldrin::realdata {
+namespace tarvelin::realdata {
 namespace {
 
 // Measured by the analysis on this set (recall 0.9615, precision 0.4815, correct 0.8045, wrong 0.0449); the
@@ -17,11 +17,11 @@ constexpr double PRECISION_FLOOR = 0.4715;
 constexpr double CORRECT_FLOOR = 0.7945;
 constexpr double WRONG_CEILING = 0.0549;
 
-// An independent implementation of the same analysis scores this set (one fresh analyzer per image, the
-// 256-pixel image resampled to 320 by the analyzer's own warp, premultiplied portraits) to these figures,
-// given to four decimals. The analysis is exact arithmetic, so any difference is a difference in the
-// detector, the matcher or the decoding, not noise.
-struct ReferenceFigures {
+// The figures the analysis gives on this set (one fresh analyzer per image, the 256-pixel image resampled to
+// 320 by the analyzer's own warp, premultiplied portraits), to four decimals. The analysis is exact
+// arithmetic, so any difference is a change in the detector, the matcher or the decoding, never noise: a
+// change of these figures must be deliberate.
+struct ExpectedFigures {
     double recall = 0.9615;
     double precision = 0.4815;
     double correct = 0.8045;
@@ -56,7 +56,7 @@ TEST_F(RealMinimaps, DatasetIsComplete) {
 }
 
 // Red-ringed icons found, and how many detections are red-ringed icons. The floors sit just under what the
-// analysis measures, so a regression of the detector fails here; the independent figures must be met exactly.
+// analysis measures, so a regression of the detector fails here; the figures above must be met exactly.
 TEST_F(RealMinimaps, EnemyRecallAndPrecision) {
     const Figures f = summarise(evaluateAll(*data_, Scope::ENEMIES));
     const EnemyTally& t = f.enemies;
@@ -67,13 +67,13 @@ TEST_F(RealMinimaps, EnemyRecallAndPrecision) {
     EXPECT_GE(t.recall(), RECALL_FLOOR);
     EXPECT_GE(t.precision(), PRECISION_FLOOR);
 
-    const ReferenceFigures ref;
-    EXPECT_NEAR(t.recall(), ref.recall, FOUR_DECIMALS);
-    EXPECT_NEAR(t.precision(), ref.precision, FOUR_DECIMALS);
+    const ExpectedFigures expected;
+    EXPECT_NEAR(t.recall(), expected.recall, FOUR_DECIMALS);
+    EXPECT_NEAR(t.precision(), expected.precision, FOUR_DECIMALS);
 }
 
 // Each enemy champion of each image taken as the jungler in turn: the analyzer must pick that champion's
-// icon. A floor on correct picks and a ceiling on wrong ones, then the independent figures.
+// icon. A floor on correct picks and a ceiling on wrong ones, then the figures above.
 TEST_F(RealMinimaps, JunglerRecognition) {
     const Figures f = summarise(evaluateAll(*data_, Scope::ENEMIES_AND_JUNGLER));
     std::printf("jungler over %d trials: correct %.4f, wrong %.4f, missed %.4f\n", f.trials, f.correctRate(),
@@ -85,11 +85,11 @@ TEST_F(RealMinimaps, JunglerRecognition) {
     EXPECT_GE(f.correctRate(), CORRECT_FLOOR);
     EXPECT_LE(f.wrongRate(), WRONG_CEILING);
 
-    const ReferenceFigures ref;
-    EXPECT_NEAR(f.correctRate(), ref.correct, FOUR_DECIMALS);
-    EXPECT_NEAR(f.wrongRate(), ref.wrong, FOUR_DECIMALS);
-    EXPECT_NEAR(f.missedRate(), ref.missed, FOUR_DECIMALS);
+    const ExpectedFigures expected;
+    EXPECT_NEAR(f.correctRate(), expected.correct, FOUR_DECIMALS);
+    EXPECT_NEAR(f.wrongRate(), expected.wrong, FOUR_DECIMALS);
+    EXPECT_NEAR(f.missedRate(), expected.missed, FOUR_DECIMALS);
 }
 
 }  // namespace
-}  // namespace veldrin::realdata
+}  // namespace tarvelin::realdata

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -213,6 +215,34 @@ TEST(SideEstimator, AveragesTheFirstTenImagesThenWeighsEachNewOneTenPercent) {
         images.push_back(minimap(0, bottomLeft));
         EXPECT_EQ(afterFrames(images), side) << bottomLeft;
     }
+}
+
+// reset() comes from the configuration thread while the frame thread adds frames. Every operation, the
+// counting of a frame included, holds the estimator's lock, so the two never see each other's half-done work
+// (ThreadSanitizer watches this run), a verdict is only ever one the frames support, and after the last
+// reset a verdict needs three new frames again.
+TEST(SideEstimator, ResetFromAnotherThreadWhileFramesAreAdded) {
+    SideEstimator estimator;
+    const RgbImage blue = minimap(200, 0);
+    std::atomic<bool> adding{true};
+    std::thread frames([&] {
+        for (int i = 0; i < 300; ++i) {
+            estimator.add(blue);
+            EXPECT_NE(estimator.side(), Side::RED);
+        }
+        adding.store(false);
+    });
+    for (int resets = 0; adding.load() || resets < 10; ++resets) {
+        estimator.reset();
+        std::this_thread::yield();
+    }
+    frames.join();
+    estimator.reset();
+    estimator.add(blue);
+    estimator.add(blue);
+    EXPECT_EQ(estimator.side(), std::nullopt);
+    estimator.add(blue);
+    EXPECT_EQ(estimator.side(), Side::BLUE);
 }
 
 TEST(SideEstimator, NonSquareImageReadsItsTopLeftSquareOnly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "EngineFixtures.h"
 #include "tarvelin/synth/Portrait.h"
@@ -17,8 +18,10 @@ std::shared_ptr<const ChampionTemplate> templateOf(std::uint32_t seed) {
         "c" + std::to_string(seed), tarvelin::synth::Portrait(seed).render(120), ChampionTemplate::DEFAULT_ZOOMS));
 }
 
-Analysis analysisWith(std::optional<Side> estimated) {
-    return Analysis{RgbImage::blank(320, 320), {}, std::nullopt, estimated, 0};
+// An analysis with no icon, made with the session's current template.
+Analysis analysisWith(const GankAlertSession& session, std::optional<Side> estimated) {
+    return Analysis{RgbImage::blank(320, 320), {}, std::nullopt, estimated, 0,
+                    session.analyzer().templateGeneration()};
 }
 
 TEST(GankAlertSession, StartsWithTheFixedTuningAndTheDefaults) {
@@ -34,11 +37,11 @@ TEST(GankAlertSession, EffectiveSideIsFixedThenEstimatedThenAbsent) {
     AppSettings red;
     red.side = Side::RED;
     GankAlertSession fixed(red, nullptr);
-    EXPECT_EQ(fixed.update(analysisWith(Side::BLUE), 0).side, Side::RED);
+    EXPECT_EQ(fixed.update(analysisWith(fixed, Side::BLUE), 0).side, Side::RED);
 
     GankAlertSession automatic(AppSettings{}, nullptr);
-    EXPECT_EQ(automatic.update(analysisWith(Side::BLUE), 0).side, Side::BLUE);
-    EXPECT_FALSE(automatic.update(analysisWith(std::nullopt), 0).side.has_value());
+    EXPECT_EQ(automatic.update(analysisWith(automatic, Side::BLUE), 0).side, Side::BLUE);
+    EXPECT_FALSE(automatic.update(analysisWith(automatic, std::nullopt), 0).side.has_value());
 }
 
 TEST(GankAlertSession, SettingsChangeKeepsTrackingButTemplateChangeDropsIt) {
@@ -57,6 +60,27 @@ TEST(GankAlertSession, SettingsChangeKeepsTrackingButTemplateChangeDropsIt) {
     EXPECT_FALSE(session.engine().status().lastSeenMs.has_value());
     session.processMinimap(minimap, 400);
     EXPECT_EQ(session.processMinimap(minimap, 600).alerts.size(), 1u) << "an appearance again after the reset";
+}
+
+// The frame thread analyses a frame with the jungler's template; before it hands the analysis over, the
+// champion is chosen again on another thread, which clears the alert history. The old analysis must not
+// reach the fresh history: if it did, it and the next sighting would confirm the jungler at once.
+TEST(GankAlertSession, AnalysisOfAReplacedTemplateDoesNotReachTheFreshHistory) {
+    const auto jungler = templateOf(JUNGLER);
+    GankAlertSession session(AppSettings{}, jungler);
+    const RgbImage minimap = testing::minimapWith({{80.5, 160.5, JUNGLER}});
+
+    Analysis before = session.analyzer().analyzeMinimap(minimap);
+    ASSERT_TRUE(before.jungler.has_value());
+    std::thread chooser([&session, &jungler] { session.setTemplate(jungler); });
+    chooser.join();
+    EXPECT_NE(before.templateGeneration, session.analyzer().templateGeneration());
+
+    const FrameUpdate stale = session.update(std::move(before), 0);
+    EXPECT_TRUE(stale.alerts.empty());
+    EXPECT_TRUE(stale.analysis.jungler.has_value()) << "the frame comes back as it was analysed";
+    EXPECT_TRUE(session.processMinimap(minimap, 200).alerts.empty()) << "one sighting of the new choice";
+    EXPECT_EQ(session.processMinimap(minimap, 400).alerts.size(), 1u) << "confirmed by the second";
 }
 
 TEST(GankAlertSession, FullFrameWarpReusesOneBuffer) {

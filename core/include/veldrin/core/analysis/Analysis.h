@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "veldrin/core/alerts/MapEnums.h"
+#include "veldrin/core/map/MapEnums.h"
 #include "veldrin/core/analysis/EnemyIcon.h"
 #include "veldrin/core/common/ValueRecord.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -50,11 +50,14 @@ struct Analysis {
     std::optional<Side> estimatedSide;
     // Whole milliseconds the analysis took, calibration included.
     std::int64_t elapsedMs = 0;
+    // The generation of the champion template the icons were scored against (MinimapAnalyzer::
+    // templateGeneration() at the time): a consumer can tell an analysis made before a champion change.
+    std::int64_t templateGeneration = 0;
 
     static constexpr std::string_view RECORD_NAME = "Analysis";
-    static constexpr std::array<std::string_view, 5> FIELD_NAMES{"minimap", "enemies", "jungler", "estimatedSide",
-                                                                 "elapsedMs"};
-    auto fields() const { return std::tie(minimap, enemies, jungler, estimatedSide, elapsedMs); }
+    static constexpr std::array<std::string_view, 6> FIELD_NAMES{"minimap",       "enemies",   "jungler",
+                                                                 "estimatedSide", "elapsedMs", "templateGeneration"};
+    auto fields() const { return std::tie(minimap, enemies, jungler, estimatedSide, elapsedMs, templateGeneration); }
 };
 
 }  // namespace veldrin::core

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "veldrin/core/alerts/MapEnums.h"
+#include "veldrin/core/map/MapEnums.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -18,8 +18,10 @@ class RedTable;
 // the bottom-left triangle means RED. Counts are smoothed over frames: the first ten images are averaged
 // with equal weight, after that each new image weighs 10 %.
 //
-// Every operation holds the estimator's own lock for its whole duration, so reset() may come from another
-// thread than add(). add() allocates nothing.
+// Every operation holds the estimator's own lock for its whole duration, the counting of add() included, so
+// reset() may come from another thread than add(): a reset that arrives while a frame is being counted waits
+// for it and then clears it, and the estimate after a reset holds only frames added after it. add()
+// allocates nothing.
 class SideEstimator {
 public:
     SideEstimator();

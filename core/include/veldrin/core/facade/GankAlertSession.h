@@ -14,7 +14,7 @@
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/MinimapAnalyzer.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
-#include "veldrin/core/common/AtomicSharedPtr.h"
+#include "veldrin/core/detail/AtomicSharedPtr.h"
 #include "veldrin/core/facade/AppSettings.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -35,7 +35,8 @@ struct FrameUpdate {
 
 // Joins the per-frame analysis and the alert engine with the system's fixed tuning. The analyzer and the alert
 // engine are built once and never replaced; settings and template are published whole, so configuration may
-// come from another thread while frames run on one.
+// come from another thread while frames run on one (update, processMinimap and process on one thread at a
+// time).
 class GankAlertSession {
 public:
     // The minimap side the analyzer works on, in pixels.
@@ -58,6 +59,12 @@ public:
     void setTemplate(std::shared_ptr<const ChampionTemplate> championTemplate);
 
     // One analysed frame: the jungler's position and the estimated side go to the alert engine.
+    //
+    // An analysis made with a template that has been replaced since (its templateGeneration is no longer the
+    // analyzer's) is not handed to the alert engine: its sighting belongs to the previous champion and would
+    // otherwise start a confirmation in the history the change has just cleared. Such a frame comes back as
+    // it was analysed, with no alert and the engine's status. A change that lands while the engine takes the
+    // frame is caught as well: the history is cleared again and the frame's alerts dropped.
     FrameUpdate update(Analysis analysis, std::int64_t nowMs);
 
     // A ready square minimap.
@@ -76,7 +83,7 @@ public:
 private:
     MinimapAnalyzer analyzer_;
     AlertEngine engine_;
-    AtomicSharedPtr<AppSettings> settings_;
+    detail::AtomicSharedPtr<AppSettings> settings_;
 };
 
 }  // namespace veldrin::core
