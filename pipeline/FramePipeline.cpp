@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "PlanarRectifier.h"
 #include "veldrin/core/geometry/FrameRotation.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/geometry/Warp.h"
@@ -18,19 +19,21 @@ void checkFrame(std::size_t bytes, std::int32_t width, std::int32_t height, std:
     const bool bytesOk = shapeOk && static_cast<std::uint64_t>(bytes) >=
                                         static_cast<std::uint64_t>(rowStride) * (height - 1) + 4ULL * width;
     if (!bytesOk) {
-        throw std::invalid_argument("Cuadro BGRA inválido: " + std::to_string(width) + "x" + std::to_string(height) +
-                                    ", " + std::to_string(rowStride) + " bytes por fila, " + std::to_string(bytes) +
-                                    " bytes");
+        throw std::invalid_argument("Cuadro BGRA inválido: " + std::to_string(width) + "x" +
+                                    std::to_string(height) + ", " + std::to_string(rowStride) +
+                                    " bytes por fila, " + std::to_string(bytes) + " bytes");
     }
 }
 
 }  // namespace
 
-FramePipeline::FramePipeline() = default;
+FramePipeline::FramePipeline() : rectifier_(std::make_unique<PlanarRectifier>()) {}
+FramePipeline::~FramePipeline() = default;
 
 void FramePipeline::configure(const std::map<std::string, std::string>& settings, const FrameQuad& quad,
                               std::int32_t rotationDegrees) {
-    [[maybe_unused]] const veldrin::core::FrameRotation check(1, 1, rotationDegrees);  // fails before any change
+    [[maybe_unused]] const veldrin::core::FrameRotation check(1, 1,
+                                                              rotationDegrees);  // fails before any change
     engine_.configure(settings);
     quad_ = quad;
     rotation_ = rotationDegrees;
@@ -54,17 +57,30 @@ void FramePipeline::setMonitoring(bool on) {
     monitoring_ = on;
 }
 
-std::optional<PipelineOutput> FramePipeline::processFrame(std::span<const std::uint8_t> bgra, std::int32_t width,
-                                                          std::int32_t height, std::int32_t rowStride,
-                                                          std::int64_t mediaTimeMs) {
+std::optional<PipelineOutput> FramePipeline::processFrame(std::span<const std::uint8_t> bgra,
+                                                          std::int32_t width, std::int32_t height,
+                                                          std::int32_t rowStride, std::int64_t mediaTimeMs) {
     checkFrame(bgra.size(), width, height, rowStride);
+    FramePlanes frame;
+    frame.layout = PixelLayout::BGRA;
+    frame.width = width;
+    frame.height = height;
+    frame.planes[0] = bgra;
+    frame.strides[0] = rowStride;
+    return analyse(frame, mediaTimeMs);
+}
+
+std::optional<PipelineOutput> FramePipeline::processPlanes(const FramePlanes& frame,
+                                                           std::int64_t mediaTimeMs) {
+    checkFramePlanes(frame);
+    return analyse(frame, mediaTimeMs);
+}
+
+std::optional<PipelineOutput> FramePipeline::analyse(const FramePlanes& frame, std::int64_t mediaTimeMs) {
     if (!throttle_.admit(mediaTimeMs)) {
         return std::nullopt;
     }
-    // A view of the caller's bytes; OpenCV only reads through it.
-    const cv::Mat frame(height, width, CV_8UC4, const_cast<std::uint8_t*>(bgra.data()),
-                        static_cast<std::size_t>(rowStride));
-    if (!rectifier_.rectify(frame, quad_.upright(rotation_), engine_.size(), square_)) {
+    if (!rectifier_->rectify(frame, quad_.upright(rotation_), engine_.size(), square_)) {
         return std::nullopt;
     }
     const std::span<const std::uint8_t> bytes(square_.data, square_.total() * square_.elemSize());
@@ -84,8 +100,8 @@ std::optional<PipelineOutput> FramePipeline::processMinimap(const veldrin::core:
     } else {
         // Resampled straight into the engine's buffer: the warp overwrites a reused image of the right size.
         const veldrin::core::RgbImage target(size, size, pixels);
-        veldrin::core::Warp::toSquare(minimap, veldrin::core::Quad::rect(0, 0, minimap.width(), minimap.height()),
-                                      size, &target);
+        veldrin::core::Warp::toSquare(
+            minimap, veldrin::core::Quad::rect(0, 0, minimap.width(), minimap.height()), size, &target);
     }
     return finish(engine_.processPixels(mediaTimeMs), mediaTimeMs);
 }

@@ -10,6 +10,29 @@ namespace tarvelin::pipeline {
 
 namespace {
 
+// One pixel's channels as one SIMD value (GCC/Clang vector extension): a tap is one multiply and one add over
+// the whole pixel. may_alias: the working rows are stored as four-float units and read through these.
+template <int N>
+struct Lanes;
+template <>
+struct Lanes<1> {
+    using Pixel = float __attribute__((vector_size(4), may_alias));
+    using Bytes = std::uint8_t __attribute__((vector_size(1)));
+    using Ints = std::int32_t __attribute__((vector_size(4)));
+};
+template <>
+struct Lanes<2> {
+    using Pixel = float __attribute__((vector_size(8), may_alias));
+    using Bytes = std::uint8_t __attribute__((vector_size(2)));
+    using Ints = std::int32_t __attribute__((vector_size(8)));
+};
+template <>
+struct Lanes<4> {
+    using Pixel = float __attribute__((vector_size(16), may_alias));
+    using Bytes = std::uint8_t __attribute__((vector_size(4)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+};
+
 double lanczos(double x) {
     if (x == 0.0) {
         return 1.0;
@@ -28,7 +51,7 @@ void LanczosScaler::prepare(Axis& axis, int srcLength, int dstLength) {
         return;
     }
     const double scale = static_cast<double>(srcLength) / dstLength;  // source pixels per output pixel
-    const double stretch = std::max(scale, 1.0);                       // kernel widening when shrinking
+    const double stretch = std::max(scale, 1.0);                      // kernel widening when shrinking
     const double support = LOBES * stretch;
     axis.srcLength = srcLength;
     axis.dstLength = dstLength;
@@ -36,7 +59,6 @@ void LanczosScaler::prepare(Axis& axis, int srcLength, int dstLength) {
     axis.taps = static_cast<int>(std::ceil(2.0 * support));
     axis.first.assign(static_cast<std::size_t>(dstLength), 0);
     axis.weight.assign(static_cast<std::size_t>(dstLength) * axis.taps, 0.0f);
-    axis.weight4.assign(axis.weight.size(), Pixel{});
     std::vector<double> w(axis.taps);
     for (int i = 0; i < dstLength; ++i) {
         // Centre of output pixel i in source pixel coordinates (pixel centres at j + 0.5); the first source
@@ -50,16 +72,35 @@ void LanczosScaler::prepare(Axis& axis, int srcLength, int dstLength) {
         }
         axis.first[i] = first;
         for (int k = 0; k < axis.taps; ++k) {
-            const std::size_t at = static_cast<std::size_t>(i) * axis.taps + k;
-            const auto weight = static_cast<float>(w[k] / sum);
-            axis.weight[at] = weight;
-            axis.weight4[at] = Pixel{weight, weight, weight, weight};
+            axis.weight[static_cast<std::size_t>(i) * axis.taps + k] = static_cast<float>(w[k] / sum);
         }
     }
 }
 
 void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
-    CV_Assert(src.type() == CV_8UC4 && dst.type() == CV_8UC4);
+    CV_Assert(src.type() == dst.type() &&
+              (src.type() == CV_8UC1 || src.type() == CV_8UC2 || src.type() == CV_8UC4));
+    switch (src.channels()) {
+        case 1:
+            resizeChannels<1>(src, dst);
+            break;
+        case 2:
+            resizeChannels<2>(src, dst);
+            break;
+        default:
+            resizeChannels<4>(src, dst);
+            break;
+    }
+}
+
+template <int N>
+void LanczosScaler::resizeChannels(const cv::Mat& src, cv::Mat& dst) {
+    using Pixel = typename Lanes<N>::Pixel;
+    using Bytes = typename Lanes<N>::Bytes;
+    using Ints = typename Lanes<N>::Ints;
+    // Working rows hold N floats a pixel in four-float storage units.
+    const auto units = [](std::size_t pixels) { return (pixels * N + 3) / 4; };
+
     prepare(horizontal_, src.cols, dst.cols);
     prepare(vertical_, src.rows, dst.rows);
     const int hTaps = horizontal_.taps;
@@ -68,18 +109,19 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
     // down the source monotonically, so each source row is resampled once and the working set stays in
     // cache however tall the source is.
     const int slots = vTaps + 1;
-    ring_.resize(static_cast<std::size_t>(slots) * dst.cols);
+    const std::size_t ringStride = units(static_cast<std::size_t>(dst.cols));  // storage units per ring row
+    ring_.resize(static_cast<std::size_t>(slots) * ringStride);
     ringRow_.assign(static_cast<std::size_t>(slots), -1);
     // Taps reach at most `taps` pixels past either end; the padding repeats the edge pixels there, so the
     // horizontal taps read contiguously without clamping.
     const int pad = hTaps;
-    rowIn_.resize(static_cast<std::size_t>(src.cols + 2 * pad));
+    rowIn_.resize(units(static_cast<std::size_t>(src.cols + 2 * pad)));
     rows_.resize(static_cast<std::size_t>(vTaps));
-    Pixel* rowIn = rowIn_.data();
+    auto* rowIn = reinterpret_cast<Pixel*>(rowIn_.data());
 
     const auto resampledRow = [&](int r) -> const Pixel* {
         const int slot = r % slots;
-        Pixel* out = ring_.data() + static_cast<std::size_t>(slot) * dst.cols;
+        auto* out = reinterpret_cast<Pixel*>(ring_.data() + static_cast<std::size_t>(slot) * ringStride);
         if (ringRow_[slot] == r) {
             return out;
         }
@@ -87,20 +129,20 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
         const std::uint8_t* in = src.ptr<std::uint8_t>(r);
         for (int x = 0; x < src.cols; ++x) {
             Bytes b;
-            std::memcpy(&b, in + 4 * x, 4);
+            std::memcpy(&b, in + N * x, N);
             rowIn[pad + x] = __builtin_convertvector(b, Pixel);
         }
         std::fill(rowIn, rowIn + pad, rowIn[pad]);
         std::fill(rowIn + pad + src.cols, rowIn + 2 * pad + src.cols, rowIn[pad + src.cols - 1]);
         // Four output pixels per step: four independent sums keep the adder busy.
-        const Pixel* weight = horizontal_.weight4.data();
+        const float* weight = horizontal_.weight.data();
         const int* first = horizontal_.first.data();
         int x = 0;
         for (; x + 4 <= dst.cols; x += 4) {
-            const Pixel* w0 = weight + static_cast<std::size_t>(x) * hTaps;
-            const Pixel* w1 = w0 + hTaps;
-            const Pixel* w2 = w1 + hTaps;
-            const Pixel* w3 = w2 + hTaps;
+            const float* w0 = weight + static_cast<std::size_t>(x) * hTaps;
+            const float* w1 = w0 + hTaps;
+            const float* w2 = w1 + hTaps;
+            const float* w3 = w2 + hTaps;
             const Pixel* p0 = rowIn + pad + first[x];
             const Pixel* p1 = rowIn + pad + first[x + 1];
             const Pixel* p2 = rowIn + pad + first[x + 2];
@@ -121,7 +163,7 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
             out[x + 3] = s3;
         }
         for (; x < dst.cols; ++x) {
-            const Pixel* w = weight + static_cast<std::size_t>(x) * hTaps;
+            const float* w = weight + static_cast<std::size_t>(x) * hTaps;
             const Pixel* p = rowIn + pad + first[x];
             Pixel sum = w[0] * p[0];
             for (int k = 1; k < hTaps; ++k) {
@@ -132,13 +174,17 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
         return out;
     };
 
-    using Ints = std::int32_t __attribute__((vector_size(16)));
-    const Pixel half = {0.5f, 0.5f, 0.5f, 0.5f};
-    const Pixel zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    const Pixel top = {255.0f, 255.0f, 255.0f, 255.0f};
+    Pixel half{};
+    Pixel zero{};
+    Pixel top{};
+    for (int c = 0; c < N; ++c) {
+        half[c] = 0.5f;
+        zero[c] = 0.0f;
+        top[c] = 255.0f;
+    }
     for (int y = 0; y < dst.rows; ++y) {
         const int first = vertical_.first[y];
-        const Pixel* weight = vertical_.weight4.data() + static_cast<std::size_t>(y) * vTaps;
+        const float* weight = vertical_.weight.data() + static_cast<std::size_t>(y) * vTaps;
         for (int k = 0; k < vTaps; ++k) {
             rows_[k] = resampledRow(std::clamp(first + k, 0, src.rows - 1));
         }
@@ -147,8 +193,8 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
             v = v < zero ? zero : v;
             v = v > top ? top : v;
             const Ints i = __builtin_convertvector(v, Ints);  // truncating v + 0.5 rounds
-            for (int c = 0; c < 4; ++c) {
-                out[4 * x + c] = static_cast<std::uint8_t>(i[c]);
+            for (int c = 0; c < N; ++c) {
+                out[N * x + c] = static_cast<std::uint8_t>(i[c]);
             }
         };
         int x = 0;
@@ -158,7 +204,7 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
             Pixel v2 = half;
             Pixel v3 = half;
             for (int k = 0; k < vTaps; ++k) {
-                const Pixel* row = rows_[k] + x;
+                const Pixel* row = static_cast<const Pixel*>(rows_[k]) + x;
                 v0 += weight[k] * row[0];
                 v1 += weight[k] * row[1];
                 v2 += weight[k] * row[2];
@@ -172,7 +218,7 @@ void LanczosScaler::resize(const cv::Mat& src, cv::Mat& dst) {
         for (; x < dst.cols; ++x) {
             Pixel v = half;
             for (int k = 0; k < vTaps; ++k) {
-                v += weight[k] * rows_[k][x];
+                v += weight[k] * static_cast<const Pixel*>(rows_[k])[x];
             }
             store(x, v);
         }

@@ -7,9 +7,15 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "ComponentWarp.h"
+
 namespace tarvelin::pipeline {
 
 namespace {
+
+// How far ahead of the row being warped its source pixels are fetched: enough rows to cover the memory's
+// latency, few enough that they are still in cache when used.
+constexpr int PREFETCH_ROWS = 4;
 
 bool sameBits(const cv::Matx33d& a, const cv::Matx33d& b) {
     return std::memcmp(a.val, b.val, sizeof a.val) == 0;
@@ -17,12 +23,32 @@ bool sameBits(const cv::Matx33d& a, const cv::Matx33d& b) {
 
 }  // namespace
 
-void PerspectiveMap::warp(const cv::Mat& frame, const cv::Matx33d& transform, cv::Mat& out) {
-    if (!built_ || out.size() != size_ || !sameBits(transform, transform_)) {
-        build(transform, out.size());
+void PerspectiveMap::warp(const cv::Mat& frame, const cv::Matx33d& transform, cv::Mat& out,
+                          const cv::Scalar& border) {
+    prepare(transform, out.size());
+    cv::remap(frame, out, positions_, fractions_, cv::INTER_LINEAR, cv::BORDER_CONSTANT, border);
+}
+
+void PerspectiveMap::warpComponent(const cv::Mat& plane, int channel, const cv::Matx33d& transform,
+                                   cv::Mat& out, std::uint8_t border) {
+    CV_Assert(plane.depth() == CV_8U && channel >= 0 && channel < plane.channels() && out.type() == CV_8UC1);
+    prepare(transform, out.size());
+    const ComponentView source{plane.data, plane.step[0], plane.cols, plane.rows, plane.channels(), channel};
+    for (int y = 0; y < out.rows; ++y) {
+        if (y + PREFETCH_ROWS < out.rows) {
+            prefetchRow(source, positions_.ptr<std::int16_t>(y + PREFETCH_ROWS), out.cols);
+        }
+        bilinearRow(source, positions_.ptr<std::int16_t>(y), fractions_.ptr<std::uint16_t>(y), border,
+                    out.ptr<std::uint8_t>(y), out.cols);
     }
-    cv::remap(frame, out, positions_, fractions_, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-              cv::Scalar(0, 0, 0, 255));
+}
+
+bool PerspectiveMap::prepare(const cv::Matx33d& transform, cv::Size size) {
+    if (built_ && size == size_ && sameBits(transform, transform_)) {
+        return false;
+    }
+    build(transform, size);
+    return true;
 }
 
 void PerspectiveMap::build(const cv::Matx33d& transform, cv::Size size) {

@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Homography.h"
 #include "LanczosScaler.h"
 #include "PerspectiveMap.h"
 
@@ -19,40 +20,24 @@ double distance(const cv::Point2d& a, const cv::Point2d& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// The homography that maps dst[i] to src[i] (output pixel -> frame pixel), solved as the usual 8×8 linear
-// system in double precision. False when the system is singular.
-bool solveHomography(const std::array<cv::Point2d, 4>& dst, const std::array<cv::Point2d, 4>& src,
-                     cv::Matx33d& transform) {
-    double a[8][8];
-    double b[8];
-    for (int i = 0; i < 4; ++i) {
-        const double x = dst[i].x;
-        const double y = dst[i].y;
-        const double u = src[i].x;
-        const double v = src[i].y;
-        const double rowU[8] = {x, y, 1.0, 0.0, 0.0, 0.0, -u * x, -u * y};
-        const double rowV[8] = {0.0, 0.0, 0.0, x, y, 1.0, -v * x, -v * y};
-        std::copy(rowU, rowU + 8, a[2 * i]);
-        std::copy(rowV, rowV + 8, a[2 * i + 1]);
-        b[2 * i] = u;
-        b[2 * i + 1] = v;
+// The intermediate rectangle's sides before rounding: the longer of top and bottom, of left and right.
+cv::Size2d rectangleSides(const Rectifier::Corners& quad) {
+    return {std::max(distance(quad[0], quad[1]), distance(quad[3], quad[2])),
+            std::max(distance(quad[0], quad[3]), distance(quad[1], quad[2]))};
+}
+
+void checkTypes(const cv::Mat& frame, int channel, cv::Size outSize) {
+    const int type = frame.type();
+    if ((type != CV_8UC1 && type != CV_8UC2 && type != CV_8UC4) || frame.empty()) {
+        throw std::invalid_argument("Cuadro que no es de 8 bits con 1, 2 o 4 canales");
     }
-    double h[8];
-    cv::Mat aMat(8, 8, CV_64F, a);
-    cv::Mat bMat(8, 1, CV_64F, b);
-    cv::Mat hMat(8, 1, CV_64F, h);
-    if (!cv::solve(aMat, bMat, hMat, cv::DECOMP_LU)) {
-        return false;
+    if (channel < 0 || channel >= frame.channels()) {
+        throw std::invalid_argument("Canal inexistente: " + std::to_string(channel));
     }
-    double* m = transform.val;
-    for (int i = 0; i < 8; ++i) {
-        if (!std::isfinite(h[i])) {
-            return false;
-        }
-        m[i] = h[i];
+    if (outSize.width < 1 || outSize.height < 1) {
+        throw std::invalid_argument("Dimensiones inválidas: " + std::to_string(outSize.width) + "x" +
+                                    std::to_string(outSize.height));
     }
-    m[8] = 1.0;
-    return true;
 }
 
 }  // namespace
@@ -63,65 +48,109 @@ Rectifier::~Rectifier() = default;
 Rectifier::Rectifier(Rectifier&&) noexcept = default;
 Rectifier& Rectifier::operator=(Rectifier&&) noexcept = default;
 
+// The intermediate rectangle and the homography onto it.
+struct Rectifier::Plan {
+    cv::Size intermediate;
+    cv::Size out;
+    bool shrinkALot = false;
+    cv::Matx33d transform;  // intermediate pixel -> plane pixel, OpenCV's integer-centre convention
+    bool direct() const { return intermediate == out; }
+};
+
 bool Rectifier::rectify(const cv::Mat& frame, const FrameQuad& uprightQuad, std::int32_t size, cv::Mat& out) {
-    if (frame.type() != CV_8UC4 || frame.empty()) {
-        throw std::invalid_argument("Cuadro no BGRA de 8 bits");
+    checkTypes(frame, 0, cv::Size(size, size));
+    const std::optional<Corners> corners = frameCorners(uprightQuad, frame.size());
+    if (!corners) {
+        return false;
     }
-    if (size < 1) {
-        throw std::invalid_argument("Dimensiones inválidas: " + std::to_string(size) + "x" +
-                                    std::to_string(size));
+    const std::optional<Plan> p = plan(*corners, frame.size(), cv::Size(size, size));
+    if (!p) {
+        return false;
     }
-    const double w = frame.cols;
-    const double h = frame.rows;
-    const std::array<Point, 4> corners = uprightQuad.corners();
-    std::array<cv::Point2d, 4> quad;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        quad[i] = {corners[i].x * w, corners[i].y * h};
-        if (!std::isfinite(quad[i].x) || !std::isfinite(quad[i].y)) {
-            return false;
+    cv::Mat& target = p->direct() ? out : intermediate_;
+    target.create(p->intermediate, frame.type());
+    map_->warp(frame, p->transform, target);
+    resample(*p, out);
+    return true;
+}
+
+bool Rectifier::rectifyComponent(const cv::Mat& plane, int channel, const Corners& corners, cv::Size outSize,
+                                 std::uint8_t border, cv::Mat& out) {
+    checkTypes(plane, channel, outSize);
+    const std::optional<Plan> p = plan(corners, plane.size(), outSize);
+    if (!p) {
+        return false;
+    }
+    cv::Mat& target = p->direct() ? out : intermediate_;
+    target.create(p->intermediate, CV_8UC1);
+    map_->warpComponent(plane, channel, p->transform, target, border);
+    resample(*p, out);
+    return true;
+}
+
+std::optional<Rectifier::Corners> Rectifier::frameCorners(const FrameQuad& uprightQuad, cv::Size frameSize) {
+    const double w = frameSize.width;
+    const double h = frameSize.height;
+    const std::array<Point, 4> points = uprightQuad.corners();
+    Corners corners;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        corners[i] = {points[i].x * w, points[i].y * h};
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) {
+            return std::nullopt;
         }
     }
-    const double width = std::max(distance(quad[0], quad[1]), distance(quad[3], quad[2]));
-    const double height = std::max(distance(quad[0], quad[3]), distance(quad[1], quad[2]));
-    if (!(width >= MIN_SIDE && height >= MIN_SIDE) || !std::isfinite(width) || !std::isfinite(height)) {
-        return false;
+    const cv::Size2d sides = rectangleSides(corners);
+    if (!(sides.width >= MIN_SIDE && sides.height >= MIN_SIDE) || !std::isfinite(sides.width) ||
+        !std::isfinite(sides.height)) {
+        return std::nullopt;
+    }
+    return corners;
+}
+
+std::optional<Rectifier::Plan> Rectifier::plan(const Corners& quad, cv::Size planeSize,
+                                               cv::Size outSize) const {
+    const cv::Size2d sides = rectangleSides(quad);
+    const double width = sides.width;
+    const double height = sides.height;
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        return std::nullopt;
     }
     // Shrinking a lot: the warp samples the quad on a grid twice as fine as the output and area averaging
     // halves it exactly, so each output pixel is the mean of 2×2 samples (as the core's own warp
     // supersamples). Otherwise the rectangle keeps the quad's own size for the Lanczos step; a quad reaching
     // far outside the frame shows only black there, so sides longer than the frame's diagonal are capped to
     // keep the buffer bounded.
-    const bool shrinkALot = std::min(width, height) >= AREA_SHRINK * size;
-    const double cap = std::ceil(std::hypot(w, h));
-    const int iw = shrinkALot ? 2 * size : static_cast<int>(std::lround(std::min(width, cap)));
-    const int ih = shrinkALot ? 2 * size : static_cast<int>(std::lround(std::min(height, cap)));
+    Plan p;
+    p.out = outSize;
+    p.shrinkALot = width >= AREA_SHRINK * outSize.width && height >= AREA_SHRINK * outSize.height;
+    const double cap =
+        std::ceil(std::hypot(static_cast<double>(planeSize.width), static_cast<double>(planeSize.height)));
+    const int iw = p.shrinkALot ? 2 * outSize.width : static_cast<int>(std::lround(std::min(width, cap)));
+    const int ih = p.shrinkALot ? 2 * outSize.height : static_cast<int>(std::lround(std::min(height, cap)));
+    if (iw < 1 || ih < 1) {
+        return std::nullopt;
+    }
+    p.intermediate = cv::Size(iw, ih);
 
-    // OpenCV places pixel centres at integer coordinates, so continuous coordinates shift by half a pixel.
-    const std::array<cv::Point2d, 4> src{{{quad[0].x - 0.5, quad[0].y - 0.5},
-                                          {quad[1].x - 0.5, quad[1].y - 0.5},
-                                          {quad[2].x - 0.5, quad[2].y - 0.5},
-                                          {quad[3].x - 0.5, quad[3].y - 0.5}}};
-    const std::array<cv::Point2d, 4> dst{
-        {{-0.5, -0.5}, {iw - 0.5, -0.5}, {iw - 0.5, ih - 0.5}, {-0.5, ih - 0.5}}};
-    cv::Matx33d transform;
-    if (!solveHomography(dst, src, transform)) {
-        return false;
+    const std::optional<cv::Matx33d> transform = rectangleToQuad(quad, p.intermediate);
+    if (!transform) {
+        return std::nullopt;
     }
-    intermediateSize_ = cv::Size(iw, ih);
-    const bool direct = iw == size && ih == size;
-    cv::Mat& target = direct ? out : intermediate_;
-    target.create(ih, iw, CV_8UC4);
-    map_->warp(frame, transform, target);
-    if (direct) {
-        return true;
+    p.transform = *transform;
+    return p;
+}
+
+void Rectifier::resample(const Plan& p, cv::Mat& out) {
+    intermediateSize_ = p.intermediate;
+    if (p.direct()) {
+        return;
     }
-    out.create(size, size, CV_8UC4);
-    if (shrinkALot) {
+    out.create(p.out, intermediate_.type());
+    if (p.shrinkALot) {
         cv::resize(intermediate_, out, out.size(), 0.0, 0.0, cv::INTER_AREA);
     } else {
         scaler_->resize(intermediate_, out);
     }
-    return true;
 }
 
 }  // namespace tarvelin::pipeline

@@ -83,12 +83,11 @@ TEST(Rectifier, ResampledRegionsLandUpright) {
         int width;  // of the upright region, in frame pixels
         int height;
     } cases[] = {
-        {0, 700, 700},   // shrinks 1.5× or more: 2×2 supersampling
-        {90, 700, 700},  //
-        {0, 180, 180},   // enlarged: Lanczos
-        {0, 420, 420},   // shrunk 1.3×: widened Lanczos
-        {270, 180, 180},
-        {180, 480, 400},  // not square
+        {0, 700, 700},                     // shrinks 1.5× or more: 2×2 supersampling
+        {90, 700, 700},                    //
+        {0, 180, 180},                     // enlarged: Lanczos
+        {0, 420, 420},                     // shrunk 1.3×: widened Lanczos
+        {270, 180, 180}, {180, 480, 400},  // not square
         {90, 260, 420},
     };
     for (const auto& c : cases) {
@@ -147,12 +146,64 @@ TEST(Rectifier, SkipsRegionsUnderSixteenPixelsOrNotFinite) {
     }
 }
 
-TEST(Rectifier, RejectsFramesThatAreNotBgra) {
+TEST(Rectifier, ComponentsComeOutAsTheChannelsOfThePicture) {
+    // A YUV frame's luma goes through rectifyComponent; it must get exactly what rectify gives a channel of a
+    // picture, through each resampling step, whether the component is read from a four-channel picture or
+    // from a plane of its own.
+    const cv::Mat frame = noise(FRAME_H, FRAME_W, 21);
+    const cv::Scalar black(0, 0, 0, 255);  // rectify's outside
+    const struct {
+        const char* name;
+        FrameQuad quad;
+    } cases[] = {
+        {"area", {{0.60, 0.40}, {0.89, 0.38}, {0.91, 0.93}, {0.58, 0.95}}},
+        {"lanczos", {{0.20, 0.20}, {0.40, 0.21}, {0.41, 0.58}, {0.19, 0.57}}},
+        {"direct",
+         {{0.25, 0.25},
+          {0.25 + SIZE / 1920.0, 0.25},
+          {0.25 + SIZE / 1920.0, 0.25 + SIZE / 1080.0},
+          {0.25, 0.25 + SIZE / 1080.0}}},
+        {"past the edges", {{-0.1, -0.2}, {0.3, -0.1}, {0.35, 0.5}, {-0.05, 0.45}}},
+    };
+    for (const auto& c : cases) {
+        Rectifier whole;
+        cv::Mat picture;
+        ASSERT_TRUE(whole.rectify(frame, c.quad, SIZE, picture)) << c.name;
+        const auto corners = Rectifier::frameCorners(c.quad, frame.size());
+        ASSERT_TRUE(corners) << c.name;
+        for (int channel = 0; channel < 4; ++channel) {
+            cv::Mat expected;
+            cv::extractChannel(picture, expected, channel);
+            cv::Mat plane;
+            cv::extractChannel(frame, plane, channel);
+            const auto border = static_cast<std::uint8_t>(black[channel]);
+            Rectifier fromPicture;
+            Rectifier fromPlane;
+            cv::Mat a;
+            cv::Mat b;
+            ASSERT_TRUE(fromPicture.rectifyComponent(frame, channel, *corners, {SIZE, SIZE}, border, a));
+            ASSERT_TRUE(fromPlane.rectifyComponent(plane, 0, *corners, {SIZE, SIZE}, border, b));
+            EXPECT_EQ(cv::norm(a, expected, cv::NORM_INF), 0.0) << c.name << " channel " << channel;
+            EXPECT_EQ(cv::norm(b, expected, cv::NORM_INF), 0.0) << c.name << " channel " << channel;
+        }
+    }
+}
+
+TEST(Rectifier, RejectsUnsupportedFramesAndSizes) {
     Rectifier rectifier;
     cv::Mat out;
     const cv::Mat bgr(100, 100, CV_8UC3, cv::Scalar::all(0));
+    const cv::Mat deep(100, 100, CV_16UC1, cv::Scalar::all(0));
     EXPECT_THROW(rectifier.rectify(bgr, FrameQuad::wholeFrame(), SIZE, out), std::invalid_argument);
-    EXPECT_THROW(rectifier.rectify(noise(100, 100, 1), FrameQuad::wholeFrame(), 0, out), std::invalid_argument);
+    EXPECT_THROW(rectifier.rectify(deep, FrameQuad::wholeFrame(), SIZE, out), std::invalid_argument);
+    EXPECT_THROW(rectifier.rectify(noise(100, 100, 1), FrameQuad::wholeFrame(), 0, out),
+                 std::invalid_argument);
+    const Rectifier::Corners corners{{{0, 0}, {50, 0}, {50, 50}, {0, 50}}};
+    EXPECT_THROW(rectifier.rectifyComponent(noise(100, 100, 1), 4, corners, {SIZE, SIZE}, 0, out),
+                 std::invalid_argument);
+    EXPECT_THROW(rectifier.rectifyComponent(bgr, 0, corners, {SIZE, SIZE}, 0, out), std::invalid_argument);
+    EXPECT_THROW(rectifier.rectifyComponent(noise(100, 100, 1), 0, corners, {0, SIZE}, 0, out),
+                 std::invalid_argument);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -46,8 +47,8 @@ class ReplayCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("tarvelin-replay-" + std::string(info->name()) + "-" +
-                                            std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() /
+               ("tarvelin-replay-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -83,10 +84,12 @@ const std::regex LINE_SHAPE([] {
     const std::string text = R"~("([^"\\]|\\.)*")~";
     const std::string enemy = R"~(\{"x":)~" + num + R"~(,"y":)~" + num + R"~(,"radius":)~" + num +
                               R"~(,"score":)~" + num + R"~(,"jungler":(true|false)\})~";
-    const std::string alert = R"~(\{"level":"(INFO|WARNING|DANGER)","kind":"[A-Z_]+","text":)~" + text + R"~(\})~";
-    return R"~(\{"frame":(\d+),"t":(\d+),"enemies":\[()~" + enemy + "(," + enemy + R"~()*)?\],"junglerVisible":)~" +
-           R"~((true|false),"zone":(null|)~" + text + R"~(),"lastSeenMs":-?\d+,"side":(null|"BLUE"|"RED"),)~" +
-           R"~("bestScore":)~" + num + R"~(,"elapsedMs":\d+,"alerts":\[()~" + alert + "(," + alert + R"~()*)?\]\})~";
+    const std::string alert =
+        R"~(\{"level":"(INFO|WARNING|DANGER)","kind":"[A-Z_]+","text":)~" + text + R"~(\})~";
+    return R"~(\{"frame":(\d+),"t":(\d+),"enemies":\[()~" + enemy + "(," + enemy +
+           R"~()*)?\],"junglerVisible":)~" + R"~((true|false),"zone":(null|)~" + text +
+           R"~(),"lastSeenMs":-?\d+,"side":(null|"BLUE"|"RED"),)~" + R"~("bestScore":)~" + num +
+           R"~(,"elapsedMs":\d+,"alerts":\[()~" + alert + "(," + alert + R"~()*)?\]\})~";
 }());
 
 struct Line {
@@ -105,10 +108,13 @@ std::vector<Line> parseLines(const std::vector<std::string>& lines) {
     return parsed;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(ReplayCommand, FolderOfRealMinimapsGivesOneLinePerImageInNameOrder) {
-    const RunResult run = replay({"--minimap", "--portrait", PORTRAIT, "--interval-ms", "1000", realdata("minimaps")});
+    const RunResult run =
+        replay({"--minimap", "--portrait", PORTRAIT, "--interval-ms", "1000", realdata("minimaps")});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Line> lines = parseLines(run.lines);
     ASSERT_EQ(lines.size(), 75u);
@@ -129,7 +135,7 @@ TEST_F(ReplayCommand, RepeatedMinimapConfirmsTheJunglerAndDrawsItsTrack) {
     }
     const fs::path track = dir_ / "track.png";
     const RunResult run = replay({"--minimap", "--portrait", PORTRAIT, "--set", "role=JUNGLE", "--track",
-                            track.string(), folder.string()});
+                                  track.string(), folder.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Line> lines = parseLines(run.lines);
     ASSERT_EQ(lines.size(), 4u);
@@ -222,12 +228,14 @@ TEST_F(ReplayCommand, UnreadableInputExitsOneNamingIt) {
 TEST_F(ReplayCommand, VideoIsAnalysedOnItsPresentationTimes) {
     // A 2 s, 30 fps H.264 clip of a 1920×1080 frame that shows a real minimap.
     FrameQuad quad;
-    const cv::Mat frame = testing::cameraFrame(testing::loadBgra(realdata(testing::MINIMAP)), {1380, 560}, 420, quad);
+    const cv::Mat frame =
+        testing::cameraFrame(testing::loadBgra(realdata(testing::MINIMAP)), {1380, 560}, 420, quad);
     const fs::path still = dir_ / "frame.png";
     const fs::path clip = dir_ / "clip.mp4";
     ASSERT_TRUE(cv::imwrite(still.string(), frame));
-    const std::string encode = "ffmpeg -nostdin -v error -y -loop 1 -framerate 30 -i " + quoted(still.string()) +
-                               " -t 2 -c:v libx264 -pix_fmt yuv420p " + quoted(clip.string());
+    const std::string encode = "ffmpeg -nostdin -v error -y -loop 1 -framerate 30 -i " +
+                               quoted(still.string()) + " -t 2 -c:v libx264 -pix_fmt yuv420p " +
+                               quoted(clip.string());
     ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
 
     const std::vector<std::string> args{"--quad", quad.serialized(), "--portrait", PORTRAIT, clip.string()};
@@ -250,8 +258,55 @@ TEST_F(ReplayCommand, VideoIsAnalysedOnItsPresentationTimes) {
     ASSERT_EQ(again.lines.size(), run.lines.size());
     const std::regex elapsed(R"("elapsedMs":\d+)");
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
-        EXPECT_EQ(std::regex_replace(again.lines[i], elapsed, ""), std::regex_replace(run.lines[i], elapsed, ""));
+        EXPECT_EQ(std::regex_replace(again.lines[i], elapsed, ""),
+                  std::regex_replace(run.lines[i], elapsed, ""));
     }
+}
+
+TEST_F(ReplayCommand, EveryDecodedPixelFormatReachesThePipeline) {
+    // Two frames, 200 ms apart, of a 1280×720 picture showing a real minimap, stored in the pixel formats a
+    // decoder hands over: those the pipeline reads in place (planar, semi-planar and packed YUV, packed RGB)
+    // and others it converts to YUV420P first (full-range JPEG YUV, 4:2:2 planar, RGB24).
+    FrameQuad quad;
+    cv::Mat frame =
+        testing::cameraFrame(testing::loadBgra(realdata(testing::MINIMAP)), {1380, 560}, 420, quad);
+    cv::resize(frame, frame, {1280, 720}, 0, 0, cv::INTER_AREA);
+    const fs::path still = dir_ / "frame.png";
+    ASSERT_TRUE(cv::imwrite(still.string(), frame));
+    const struct {
+        const char* codec;
+        const char* pixelFormat;
+        const char* file;
+    } formats[] = {
+        {"rawvideo", "yuv420p", "i420.nut"}, {"rawvideo", "nv12", "nv12.nut"},
+        {"rawvideo", "nv21", "nv21.nut"},    {"rawvideo", "yuyv422", "yuyv.nut"},
+        {"rawvideo", "uyvy422", "uyvy.nut"}, {"rawvideo", "bgra", "bgra.nut"},
+        {"rawvideo", "rgba", "rgba.nut"},    {"rawvideo", "bgr0", "bgr0.nut"},
+        {"rawvideo", "rgb24", "rgb24.nut"},  {"mjpeg", "yuvj420p", "jpeg.avi"},
+        {"ffv1", "yuv422p", "yuv422p.mkv"},
+    };
+    std::map<std::string, std::vector<std::string>> linesOf;
+    const std::regex elapsed(R"("elapsedMs":\d+)");
+    for (const auto& f : formats) {
+        const fs::path clip = dir_ / f.file;
+        const std::string encode = "ffmpeg -nostdin -v error -y -loop 1 -framerate 5 -i " +
+                                   quoted(still.string()) + " -frames:v 2 -c:v " + f.codec + " -pix_fmt " +
+                                   f.pixelFormat + " " + quoted(clip.string());
+        ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+        const RunResult run = replay({"--quad", quad.serialized(), "--portrait", PORTRAIT, clip.string()});
+        fs::remove(clip);
+        ASSERT_EQ(run.status, 0) << f.pixelFormat << ": " << run.err;
+        const std::vector<Line> lines = parseLines(run.lines);
+        ASSERT_EQ(lines.size(), 2u) << f.pixelFormat;
+        for (const Line& line : lines) {
+            EXPECT_TRUE(contains(line.text, "\"jungler\":true")) << f.pixelFormat << ": " << line.text;
+            linesOf[f.pixelFormat].push_back(std::regex_replace(line.text, elapsed, ""));
+        }
+    }
+    // The same picture in layouts that differ only in byte order must give the very same analysis.
+    EXPECT_EQ(linesOf["nv21"], linesOf["nv12"]);
+    EXPECT_EQ(linesOf["rgba"], linesOf["bgra"]);
+    EXPECT_EQ(linesOf["bgr0"], linesOf["bgra"]);
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ TARVELIN_BUILD_PACKAGES=(
 # record from.
 TARVELIN_TEST_PACKAGES=(pulseaudio pulseaudio-utils)
 
+# The checks beside the tests: formatting (clang-format), the core built with Clang, and the core cross-built
+# for the phones' architecture (aarch64) and tested under qemu-user.
+TARVELIN_CHECK_PACKAGES=(clang clang-format)
+TARVELIN_AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user libgtest-dev cmake make)
+
 # Installs the Debian packages that are missing; quick when everything is there already.
 ensure_packages() {
     local missing=()
@@ -34,8 +39,13 @@ ensure_packages() {
         return 0
     fi
     echo "Instalando paquetes: ${missing[*]}"
+    # sudo only where it is needed (not root) and present; without it a non-root user cannot install.
     local sudo=()
-    if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Faltan paquetes y no hay sudo para instalarlos; instálalos como root: ${missing[*]}" >&2
+            return 1
+        fi
         sudo=(sudo)
     fi
     "${sudo[@]}" apt-get update -qq
@@ -48,6 +58,14 @@ build_tree() {
     shift
     cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
+}
+
+# Configures a build tree and builds one target of it: build_target DIR TARGET [cmake options...]
+build_target() {
+    local dir=$1 target=$2
+    shift 2
+    cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" --target "$target"
 }
 
 # Starts a private PulseAudio server with one null sink ("null"), so speech and tones have somewhere to go

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "tarvelin/realdata/Evaluation.h"
-#include "tarvelin/realdata/RealDataSet.h"
+#include "Evaluation.h"
+#include "RealDataSet.h"
 
-namespace tarvelin::realdata {
+namespace veldrin::realdata {
 namespace {
 
 // Measured by the analysis on this set (recall 0.9615, precision 0.4815, correct 0.8045, wrong 0.0449); the
@@ -92,4 +92,4 @@ TEST_F(RealMinimaps, JunglerRecognition) {
 }
 
 }  // namespace
-}  // namespace tarvelin::realdata
+}  // namespace veldrin::realdata

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace veldrin::bench {
+namespace tarvelin::bench {
 
 namespace {
 
@@ -13,12 +13,18 @@ std::atomic<std::uint64_t> allocations{0};
 std::atomic<std::uint64_t> bytes{0};
 std::atomic<std::uint64_t> watched{0};
 std::atomic<std::size_t> watchedSize{0};
+std::atomic<std::uint64_t> large{0};
+std::atomic<std::size_t> largeFrom{0};
 
 void count(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     bytes.fetch_add(size, std::memory_order_relaxed);
     if (size == watchedSize.load(std::memory_order_relaxed)) {
         watched.fetch_add(1, std::memory_order_relaxed);
+    }
+    const std::size_t from = largeFrom.load(std::memory_order_relaxed);
+    if (from != 0 && size >= from) {
+        large.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
@@ -40,32 +46,46 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
 
 AllocationCount allocationsSoFar() {
     return {allocations.load(std::memory_order_relaxed), bytes.load(std::memory_order_relaxed),
-            watched.load(std::memory_order_relaxed)};
+            watched.load(std::memory_order_relaxed), large.load(std::memory_order_relaxed)};
 }
 
-void watchAllocationSize(std::size_t size) { watchedSize.store(size, std::memory_order_relaxed); }
+void watchAllocationSize(std::size_t size) {
+    watchedSize.store(size, std::memory_order_relaxed);
+}
 
-}  // namespace veldrin::bench
+void watchAllocationsFrom(std::size_t size) {
+    largeFrom.store(size, std::memory_order_relaxed);
+}
 
-using veldrin::bench::allocate;
-using veldrin::bench::allocateAligned;
+}  // namespace tarvelin::bench
+
+using tarvelin::bench::allocate;
+using tarvelin::bench::allocateAligned;
 
 void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
+    if (void* p = allocate(size))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    if (void* p = allocate(size)) return p;
+    if (void* p = allocate(size))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
 void* operator new(std::size_t size, std::align_val_t a) {
-    if (void* p = allocateAligned(size, a)) return p;
+    if (void* p = allocateAligned(size, a))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t a) {
-    if (void* p = allocateAligned(size, a)) return p;
+    if (void* p = allocateAligned(size, a))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
@@ -75,15 +95,39 @@ void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&
     return allocateAligned(size, a);
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}

@@ -1,55 +1,20 @@
 #include "AnalysisBenchmarks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <span>
-
-#include <time.h>
 
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameTimes.h"
 #include "ReferencePipeline.h"
 #include "tarvelin/pipeline/FramePipeline.h"
 #include "veldrin/core/analysis/MinimapAnalyzer.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 
-namespace veldrin::bench {
+namespace tarvelin::bench {
 
 namespace {
-
-// Per-frame times are the thread's CPU time: on a shared machine wall time also counts whoever else ran on
-// the core meanwhile, CPU time only this frame's work (one thread, nothing waited for).
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(duration(static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec));
-    }
-};
-
-// Frames after which the analyzer calibrates only every 15th frame.
-constexpr int CALIBRATION_WARMUP = 30;
-
-bool isCalibrationFrame(int frame) { return (frame <= CALIBRATION_WARMUP && frame % 3 == 0) || frame % 15 == 0; }
-
-// Per-frame durations of one run, kept outside the timed calls.
-class FrameTimes {
-public:
-    FrameTimes() { seconds_.reserve(1 << 16); }
-    void add(Clock::duration d) { seconds_.push_back(std::chrono::duration<double>(d).count()); }
-    double medianMs() {
-        if (seconds_.empty()) return 0.0;
-        const auto mid = seconds_.begin() + static_cast<std::ptrdiff_t>(seconds_.size() / 2);
-        std::nth_element(seconds_.begin(), mid, seconds_.end());
-        return *mid * 1e3;
-    }
-
-private:
-    std::vector<double> seconds_;
-};
 
 void analysis(benchmark::State& state, const FrameSet* set) {
     core::MinimapAnalyzer analyzer(SIZE, core::RingDetectorConfig{});
@@ -109,7 +74,8 @@ void reference(benchmark::State& state, const FrameSet* set) {
         icons += found.size();
     }
     state.counters["median_ms"] = times.medianMs();
-    state.counters["icons"] = static_cast<double>(icons) / static_cast<double>(std::max<std::size_t>(frame, 1));
+    state.counters["icons"] =
+        static_cast<double>(icons) / static_cast<double>(std::max<std::size_t>(frame, 1));
 }
 
 // Media time between frames: exactly the throttle's interval, so every frame is analysed.
@@ -131,8 +97,8 @@ void framePath(benchmark::State& state, const FrameSet* set, const CameraFrames*
         mediaTimeMs += FRAME_INTERVAL_MS;
         const std::span<const std::uint8_t> bytes(f.data, f.total() * f.elemSize());
         const Clock::time_point start = Clock::now();
-        const auto out = pipeline.processFrame(bytes, f.cols, f.rows, static_cast<std::int32_t>(f.step[0]),
-                                               mediaTimeMs);
+        const auto out =
+            pipeline.processFrame(bytes, f.cols, f.rows, static_cast<std::int32_t>(f.step[0]), mediaTimeMs);
         times.add(Clock::now() - start);
         if (!out) {
             state.SkipWithError("a frame was not analysed (throttled or not rectified)");
@@ -141,7 +107,8 @@ void framePath(benchmark::State& state, const FrameSet* set, const CameraFrames*
         icons += out->engineFrame.enemies.size();
     }
     state.counters["median_ms"] = times.medianMs();
-    state.counters["icons"] = static_cast<double>(icons) / static_cast<double>(std::max<std::size_t>(frame, 1));
+    state.counters["icons"] =
+        static_cast<double>(icons) / static_cast<double>(std::max<std::size_t>(frame, 1));
 }
 
 }  // namespace
@@ -161,4 +128,4 @@ void registerFramePathBenchmark(const FrameSet& set, const CameraFrames& camera)
         ->Unit(benchmark::kMillisecond);
 }
 
-}  // namespace veldrin::bench
+}  // namespace tarvelin::bench

@@ -2,7 +2,7 @@
 
 #include "BenchFrames.h"
 
-namespace veldrin::bench {
+namespace tarvelin::bench {
 
 // Registers, for each frame set, the core's analysis ("analysis/<set>") and the OpenCV reference
 // ("reference/<set>") on the same frames, and the whole camera-frame path ("framePath/<set>") on camera
@@ -23,4 +23,4 @@ void registerAnalysisBenchmarks(const FrameSet& set);
 void registerReferenceBenchmarks(const FrameSet& set);
 void registerFramePathBenchmark(const FrameSet& set, const CameraFrames& camera);
 
-}  // namespace veldrin::bench
+}  // namespace tarvelin::bench

@@ -5,15 +5,17 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "ReferencePipeline.h"
 #include "ImageFiles.h"
 #include "Labels.h"
-#include "ReferencePipeline.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "tarvelin/synth/Portrait.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/geometry/Warp.h"
 
-namespace veldrin::bench {
+namespace tarvelin::bench {
+
+namespace realdata = veldrin::realdata;
 
 namespace {
 
@@ -33,18 +35,20 @@ FrameSet realFrames(const std::string& dir) {
     set.name = "real";
     std::map<std::string, int> seen;
     for (const realdata::LabelledImage& image : labels) {
-        const core::RgbImage source = realdata::readImage(dir + "/minimaps/" + image.image,
-                                                          realdata::AlphaMode::STRAIGHT);
-        set.frames.push_back(core::Warp::toSquare(
-            source, core::Quad::rect(0, 0, source.width(), source.height()), SIZE));
+        const core::RgbImage source =
+            realdata::readImage(dir + "/minimaps/" + image.image, realdata::AlphaMode::STRAIGHT);
+        set.frames.push_back(
+            core::Warp::toSquare(source, core::Quad::rect(0, 0, source.width(), source.height()), SIZE));
         for (const realdata::LabelledIcon& icon : image.icons) {
-            if (icon.team == realdata::Team::ENEMY) ++seen[icon.champion];
+            if (icon.team == realdata::Team::ENEMY)
+                ++seen[icon.champion];
         }
     }
     set.champion = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
                        return a.second < b.second;
                    })->first;
-    set.portrait = realdata::readImage(dir + "/icons/" + set.champion + ".png", realdata::AlphaMode::PREMULTIPLIED);
+    set.portrait =
+        realdata::readImage(dir + "/icons/" + set.champion + ".png", realdata::AlphaMode::PREMULTIPLIED);
     finish(set);
     return set;
 }
@@ -82,8 +86,27 @@ CameraFrames cameraFrames(const FrameSet& minimaps, std::size_t count) {
         cv::Mat frame(CameraFrames::HEIGHT, CameraFrames::WIDTH, CV_8UC4, cv::Scalar(40, 40, 40, 255));
         cv::warpPerspective(bgra, frame, h, frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
         camera.frames.push_back(frame);
+        cv::Mat i420;
+        cv::cvtColor(frame, i420, cv::COLOR_BGRA2YUV_I420);
+        camera.i420.push_back(i420);
     }
     return camera;
+}
+
+tarvelin::pipeline::FramePlanes i420Planes(const cv::Mat& i420) {
+    const int w = i420.cols;
+    const int h = i420.rows * 2 / 3;
+    const std::size_t luma = static_cast<std::size_t>(w) * h;
+    const std::size_t chroma = luma / 4;
+    tarvelin::pipeline::FramePlanes planes;
+    planes.layout = tarvelin::pipeline::PixelLayout::YUV420P;
+    planes.width = w;
+    planes.height = h;
+    planes.planes = {std::span<const std::uint8_t>(i420.data, luma),
+                     std::span<const std::uint8_t>(i420.data + luma, chroma),
+                     std::span<const std::uint8_t>(i420.data + luma + chroma, chroma)};
+    planes.strides = {w, w / 2, w / 2};
+    return planes;
 }
 
 std::vector<std::uint8_t> toBgraBytes(const core::RgbImage& image) {
@@ -101,4 +124,4 @@ std::vector<std::uint8_t> toBgraBytes(const core::RgbImage& image) {
     return bytes;
 }
 
-}  // namespace veldrin::bench
+}  // namespace tarvelin::bench

@@ -5,7 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace veldrin::bench {
+namespace tarvelin::bench {
 
 cv::Mat ReferencePipeline::toBgr(const core::RgbImage& image) {
     // 0xAARRGGBB in little-endian memory is the byte order B, G, R, A.
@@ -55,4 +55,4 @@ const std::vector<ReferenceIcon>& ReferencePipeline::analyze(const cv::Mat& mini
     return icons_;
 }
 
-}  // namespace veldrin::bench
+}  // namespace tarvelin::bench

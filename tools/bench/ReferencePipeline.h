@@ -7,7 +7,9 @@
 
 #include "veldrin/core/image/RgbImage.h"
 
-namespace veldrin::bench {
+namespace tarvelin::bench {
+
+namespace core = veldrin::core;
 
 // One circle the reference pipeline found, with the best template-match score of the portrait over it.
 struct ReferenceIcon {
@@ -59,4 +61,4 @@ private:
     std::vector<ReferenceIcon> icons_;
 };
 
-}  // namespace veldrin::bench
+}  // namespace tarvelin::bench

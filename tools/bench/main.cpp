@@ -1,10 +1,11 @@
 // tarvelin-bench: the per-frame cost of the minimap analysis, next to a plain OpenCV tracker on the same
-// frames, and of the whole camera-frame path. Run it on one core, e.g.
+// frames, and of the whole camera-frame path (BGRA frames, and YUV frames from their planes next to a
+// whole-frame conversion). Run it on one core, e.g.
 //   taskset -c 1 build/bin/tarvelin-bench --benchmark_repetitions=5
 // Google Benchmark's own flags apply (--benchmark_filter, --benchmark_format, ...). After the usual table it
 // prints the median per frame of each benchmark (the median over repetitions when there are several), the
 // reference/ours ratio per frame set, and the steady-state allocation check; it exits with 1 when a frame in
-// steady state allocated an image.
+// steady state allocated an image or the planar YUV path allocated a working buffer.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,15 +17,17 @@
 
 #include "AnalysisBenchmarks.h"
 #include "BenchFrames.h"
+#include "YuvBenchmarks.h"
 
-namespace veldrin::bench {
+namespace tarvelin::bench {
 namespace {
 
 // Synthetic scenes in the cycle, and camera frames for the frame path (8 MB each).
 constexpr std::uint32_t SYNTHETIC_SCENES = 16;
 constexpr std::size_t CAMERA_FRAMES = 8;
-// The frame path's goal on this machine, ms.
+// The frame path's goals on this machine, ms: BGRA frames, and YUV frames taken from their planes.
 constexpr double FRAME_PATH_GOAL_MS = 3.0;
+constexpr double YUV_PATH_GOAL_MS = 1.5;
 
 // The console table, plus the per-frame medians and counters kept for the summary: the median aggregate
 // over repetitions when there is one, otherwise the single run.
@@ -35,6 +38,7 @@ public:
         double images = 0.0;
         double allocs = 0.0;
         double bytes = 0.0;
+        double large = 0.0;
         bool fromAggregate = false;
     };
 
@@ -44,15 +48,19 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred)
+                continue;
             const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median") continue;
+            if (aggregate && run.aggregate_name != "median")
+                continue;
             Figures& f = figures_[run.run_name.function_name];
-            if (!aggregate && f.fromAggregate) continue;
+            if (!aggregate && f.fromAggregate)
+                continue;
             f.medianMs = counter(run, "median_ms");
             f.images = std::max(f.images, counter(run, "images"));
             f.allocs = counter(run, "allocs");
             f.bytes = counter(run, "bytes");
+            f.large = std::max(f.large, counter(run, "large"));
             f.fromAggregate = aggregate;
         }
     }
@@ -75,14 +83,16 @@ int summarise(const SummaryReporter& reporter) {
     for (const char* set : {"real", "synthetic"}) {
         const auto ours = figures.find(std::string("analysis/") + set);
         const auto ref = figures.find(std::string("reference/") + set);
-        if (ours == figures.end()) continue;
+        if (ours == figures.end())
+            continue;
         std::printf("  %-10s analysis %.4f", set, ours->second.medianMs);
         if (ref != figures.end() && ours->second.medianMs > 0.0) {
             std::printf("   reference %.4f   reference/ours %.2f", ref->second.medianMs,
                         ref->second.medianMs / ours->second.medianMs);
         }
-        std::printf("\n             steady state: %.1f allocations, %.0f bytes per frame; image allocations: %.0f\n",
-                    ours->second.allocs, ours->second.bytes, ours->second.images);
+        std::printf(
+            "\n             steady state: %.1f allocations, %.0f bytes per frame; image allocations: %.0f\n",
+            ours->second.allocs, ours->second.bytes, ours->second.images);
         if (ours->second.images > 0.0) {
             std::printf("             FAIL: the analysis allocated a %dx%d image\n", SIZE, SIZE);
             status = 1;
@@ -90,20 +100,42 @@ int summarise(const SummaryReporter& reporter) {
     }
     for (const auto& [name, f] : figures) {
         if (name.rfind("framePath/", 0) == 0) {
-            std::printf("  %s: 1920x1080 BGRA -> rectify -> analyse %.4f (goal <= %.1f)\n", name.c_str(), f.medianMs,
-                        FRAME_PATH_GOAL_MS);
+            std::printf("  %s: 1920x1080 BGRA -> rectify -> analyse %.4f (goal <= %.1f)\n", name.c_str(),
+                        f.medianMs, FRAME_PATH_GOAL_MS);
+        }
+    }
+    const auto planar = figures.find("yuvPath/real");
+    const auto full = figures.find("yuvFullConversion/real");
+    if (planar != figures.end()) {
+        std::printf(
+            "  yuvPath/real: 1920x1080 I420 -> rectify from the planes -> analyse %.4f (goal <= %.1f)\n",
+            planar->second.medianMs, YUV_PATH_GOAL_MS);
+        if (full != figures.end() && planar->second.medianMs > 0.0) {
+            std::printf(
+                "  yuvFullConversion/real: whole frame to BGRA -> rectify -> analyse %.4f   "
+                "full/planar %.2f\n",
+                full->second.medianMs, full->second.medianMs / planar->second.medianMs);
+        }
+        std::printf(
+            "             steady state: %.1f allocations, %.0f bytes per frame; working-buffer "
+            "allocations (>= %zu bytes): %.0f\n",
+            planar->second.allocs, planar->second.bytes, LARGE_ALLOCATION, planar->second.large);
+        if (planar->second.large > 0.0) {
+            std::printf("             FAIL: the planar path allocated a working buffer in steady state\n");
+            status = 1;
         }
     }
     return status;
 }
 
 }  // namespace
-}  // namespace veldrin::bench
+}  // namespace tarvelin::bench
 
 int main(int argc, char** argv) {
-    using namespace veldrin::bench;
+    using namespace tarvelin::bench;
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     // One core: OpenCV's own worker threads would make the reference look faster than one core allows.
     cv::setNumThreads(1);
 
@@ -118,6 +150,7 @@ int main(int argc, char** argv) {
         registerReferenceBenchmarks(*set);
     }
     registerFramePathBenchmark(real, camera);
+    registerYuvBenchmarks(real, camera);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

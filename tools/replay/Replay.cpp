@@ -97,6 +97,16 @@ public:
         } else {
             output = pipeline_.processFrame(bgra, width, height, width * 4, tMs);
         }
+        report(index, tMs, output);
+    }
+
+    // One camera or decoder frame in its own layout, as the app receives it.
+    void framePlanes(std::int64_t index, std::int64_t tMs, const pipeline::FramePlanes& frame) {
+        report(index, tMs, pipeline_.processPlanes(frame, tMs));
+    }
+
+private:
+    void report(std::int64_t index, std::int64_t tMs, const std::optional<pipeline::PipelineOutput>& output) {
         if (!output) {
             return;
         }
@@ -104,7 +114,6 @@ public:
         track_.add(tMs, *output);
     }
 
-private:
     const ReplayOptions& options_;
     std::ostream& out_;
     pipeline::FramePipeline pipeline_;
@@ -144,8 +153,14 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     if (inputs.video) {
         VideoReader reader(inputs.video->string());
         for (std::int64_t index = 0; reader.next(); ++index) {
-            if (replayer.isDue(reader.timeMs())) {
+            if (!replayer.isDue(reader.timeMs())) {
+                continue;
+            }
+            // Camera frames take the planar path the app takes; minimap pictures are whole BGRA images.
+            if (options.minimap) {
                 replayer.frame(index, reader.timeMs(), reader.bgra(), reader.width(), reader.height());
+            } else {
+                replayer.framePlanes(index, reader.timeMs(), reader.planes());
             }
         }
     } else {
@@ -170,8 +185,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     }
     out.flush();
 
-    if (options.track &&
-        !replayer.track().write(*options.track, pipeline.lastMinimap(), pipeline.size())) {
+    if (options.track && !replayer.track().write(*options.track, pipeline.lastMinimap(), pipeline.size())) {
         err << "tarvelin-replay: No se pudo escribir el recorrido " << *options.track << '\n';
         return 1;
     }

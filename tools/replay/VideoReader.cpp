@@ -18,6 +18,55 @@ std::string errorText(int code) {
     return text;
 }
 
+std::string formatName(AVPixelFormat format) {
+    const char* name = av_get_pix_fmt_name(format);
+    return name != nullptr ? name : "?";
+}
+
+// The pipeline's layout for a decoder's pixel format, when it has one.
+std::optional<pipeline::PixelLayout> layoutOf(AVPixelFormat format) {
+    switch (format) {
+        case AV_PIX_FMT_YUV420P:
+            return pipeline::PixelLayout::YUV420P;
+        case AV_PIX_FMT_NV12:
+            return pipeline::PixelLayout::NV12;
+        case AV_PIX_FMT_NV21:
+            return pipeline::PixelLayout::NV21;
+        case AV_PIX_FMT_YUYV422:
+            return pipeline::PixelLayout::YUYV;
+        case AV_PIX_FMT_UYVY422:
+            return pipeline::PixelLayout::UYVY;
+        case AV_PIX_FMT_BGRA:
+            return pipeline::PixelLayout::BGRA;
+        case AV_PIX_FMT_RGBA:
+            return pipeline::PixelLayout::RGBA;
+        case AV_PIX_FMT_BGR0:
+            return pipeline::PixelLayout::BGRX;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Rows of each plane of a layout for a picture `height` rows tall.
+int planeRows(pipeline::PixelLayout layout, std::size_t plane, int height) {
+    const bool halfHeightChroma = layout == pipeline::PixelLayout::YUV420P ||
+                                  layout == pipeline::PixelLayout::NV12 ||
+                                  layout == pipeline::PixelLayout::NV21;
+    return plane > 0 && halfHeightChroma ? (height + 1) / 2 : height;
+}
+
+int planeCount(pipeline::PixelLayout layout) {
+    switch (layout) {
+        case pipeline::PixelLayout::YUV420P:
+            return 3;
+        case pipeline::PixelLayout::NV12:
+        case pipeline::PixelLayout::NV21:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
 }  // namespace
 
 VideoReader::VideoReader(const std::string& path) : path_(path) {
@@ -57,19 +106,27 @@ VideoReader::VideoReader(const std::string& path) : path_(path) {
     }
 }
 
-VideoReader::~VideoReader() { release(); }
+VideoReader::~VideoReader() {
+    release();
+}
 
 void VideoReader::release() {
     sws_freeContext(scaler_);
     scaler_ = nullptr;
+    sws_freeContext(planarScaler_);
+    planarScaler_ = nullptr;
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     avcodec_free_context(&codec_);
     avformat_close_input(&format_);
 }
 
-std::int32_t VideoReader::width() const { return frame_->width; }
-std::int32_t VideoReader::height() const { return frame_->height; }
+std::int32_t VideoReader::width() const {
+    return frame_->width;
+}
+std::int32_t VideoReader::height() const {
+    return frame_->height;
+}
 
 bool VideoReader::next() {
     for (;;) {
@@ -132,8 +189,8 @@ std::span<const std::uint8_t> VideoReader::bgra() {
     scaler_ = sws_getCachedContext(scaler_, w, h, format, w, h, AV_PIX_FMT_BGRA,
                                    SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) {
-        throw VideoError("No se pudo convertir el video " + path_ + " a BGRA (formato " +
-                         (av_get_pix_fmt_name(format) ? av_get_pix_fmt_name(format) : "?") + ")");
+        throw VideoError("No se pudo convertir el video " + path_ + " a BGRA (formato " + formatName(format) +
+                         ")");
     }
     // The stream's own YUV matrix and range when it declares them (BT.601 limited range otherwise).
     const bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P ||
@@ -149,14 +206,79 @@ std::span<const std::uint8_t> VideoReader::bgra() {
     int saturation = 0;
     if (sws_getColorspaceDetails(scaler_, &inverseTable, &srcRange, &table, &dstRange, &brightness, &contrast,
                                  &saturation) >= 0) {
-        sws_setColorspaceDetails(scaler_, coefficients, fullRange ? 1 : 0, table, dstRange, brightness, contrast,
-                                 saturation);
+        sws_setColorspaceDetails(scaler_, coefficients, fullRange ? 1 : 0, table, dstRange, brightness,
+                                 contrast, saturation);
     }
     bgra_.resize(static_cast<std::size_t>(w) * h * 4);
     std::uint8_t* planes[4] = {bgra_.data(), nullptr, nullptr, nullptr};
     int strides[4] = {w * 4, 0, 0, 0};
     sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, planes, strides);
     return bgra_;
+}
+
+pipeline::FramePlanes VideoReader::planes() {
+    const int w = frame_->width;
+    const int h = frame_->height;
+    const auto format = static_cast<AVPixelFormat>(frame_->format);
+    pipeline::FramePlanes planes;
+    planes.width = w;
+    planes.height = h;
+    const std::optional<pipeline::PixelLayout> layout = layoutOf(format);
+    const bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG;
+    bool native = layout.has_value() && !(fullRange && pipeline::isYuv(*layout));
+    for (int i = 0; native && i < planeCount(layout.value_or(pipeline::PixelLayout::BGRA)); ++i) {
+        native = frame_->data[i] != nullptr && frame_->linesize[i] > 0;  // bottom-up pictures are converted
+    }
+    if (native) {
+        planes.layout = *layout;
+        for (int i = 0; i < planeCount(*layout); ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            const std::size_t bytes =
+                static_cast<std::size_t>(frame_->linesize[i]) * planeRows(*layout, index, h);
+            planes.planes[index] = {frame_->data[i], bytes};
+            planes.strides[index] = frame_->linesize[i];
+        }
+        return planes;
+    }
+
+    // Any other format: to YUV420P, BT.601 limited range, from the stream's own matrix and range.
+    planarScaler_ =
+        sws_getCachedContext(planarScaler_, w, h, format, w, h, AV_PIX_FMT_YUV420P,
+                             SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    if (planarScaler_ == nullptr) {
+        throw VideoError("No se pudo convertir el video " + path_ + " a YUV420P (formato " +
+                         formatName(format) + ")");
+    }
+    const bool fromFullRange = fullRange || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
+                               format == AV_PIX_FMT_YUVJ444P;
+    const int colorspace = frame_->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame_->colorspace;
+    int* inverseTable = nullptr;
+    int* table = nullptr;
+    int srcRange = 0;
+    int dstRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (sws_getColorspaceDetails(planarScaler_, &inverseTable, &srcRange, &table, &dstRange, &brightness,
+                                 &contrast, &saturation) >= 0) {
+        sws_setColorspaceDetails(planarScaler_, sws_getCoefficients(colorspace), fromFullRange ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_ITU601), 0, brightness, contrast, saturation);
+    }
+    const int cw = (w + 1) / 2;
+    const int ch = (h + 1) / 2;
+    const std::size_t lumaBytes = static_cast<std::size_t>(w) * h;
+    const std::size_t chromaBytes = static_cast<std::size_t>(cw) * ch;
+    yuv_.resize(lumaBytes + 2 * chromaBytes);
+    std::uint8_t* data[4] = {yuv_.data(), yuv_.data() + lumaBytes, yuv_.data() + lumaBytes + chromaBytes,
+                             nullptr};
+    int strides[4] = {w, cw, cw, 0};
+    sws_scale(planarScaler_, frame_->data, frame_->linesize, 0, h, data, strides);
+    planes.layout = pipeline::PixelLayout::YUV420P;
+    planes.planes = {std::span<const std::uint8_t>(data[0], lumaBytes),
+                     std::span<const std::uint8_t>(data[1], chromaBytes),
+                     std::span<const std::uint8_t>(data[2], chromaBytes)};
+    planes.strides = {w, cw, cw};
+    return planes;
 }
 
 }  // namespace tarvelin::replay

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tarvelin/pipeline/FramePlanes.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -22,8 +25,9 @@ public:
 
 // Decodes every frame of a file's best video stream, in presentation order, as fast as it can (never paced
 // to real time). Each frame's media time is its presentation timestamp in milliseconds from the stream's
-// start. Only frames asked for with bgra() are converted, with a bit-exact swscale conversion, so replaying
-// the same file gives the same bytes on any machine.
+// start. planes() hands the decoder's own planes on when they are in a layout the frame pipeline reads, as
+// a camera's would be; only other formats are converted (to YUV420P), and only frames asked for. Every
+// conversion is swscale's bit-exact one, so replaying the same file gives the same bytes on any machine.
 class VideoReader {
 public:
     explicit VideoReader(const std::string& path);  // throws VideoError
@@ -39,8 +43,15 @@ public:
     std::int32_t height() const;
 
     // The current frame as width·height BGRA pixels (4 bytes each, rows back to back), in a buffer reused
-    // from frame to frame.
+    // from frame to frame; honours the stream's declared YUV matrix and range.
     std::span<const std::uint8_t> bgra();
+
+    // The current frame for FramePipeline::processPlanes, valid until the next call to next(). Decoded
+    // pictures in YUV420P, NV12, NV21, YUYV422, UYVY422, BGRA, RGBA or BGR0 with limited-range YUV are viewed
+    // where the decoder left them (their YUV read as BT.601, as the platform's camera and player frames are);
+    // anything else (full-range "JPEG" YUV, other subsamplings, RGB24, 10-bit, …) is converted to YUV420P
+    // BT.601 limited range in a buffer reused from frame to frame.
+    pipeline::FramePlanes planes();
 
 private:
     std::int64_t frameTimeMs();
@@ -52,12 +63,14 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
+    SwsContext* planarScaler_ = nullptr;
     int stream_ = -1;
     bool draining_ = false;
     bool haveTime_ = false;
     std::int64_t timeMs_ = 0;
     std::int64_t frameStepMs_ = 0;  // from the stream's frame rate, for frames without a timestamp
     std::vector<std::uint8_t> bgra_;
+    std::vector<std::uint8_t> yuv_;  // frames converted to YUV420P: Y, U, V back to back
 };
 
 }  // namespace tarvelin::replay

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "tarvelin/pipeline/FramePlanes.h"
 #include "tarvelin/pipeline/FrameQuad.h"
 #include "tarvelin/pipeline/FrameResult.h"
 #include "tarvelin/pipeline/FrameThrottle.h"
@@ -19,11 +21,13 @@
 
 namespace tarvelin::pipeline {
 
+class PlanarRectifier;
+
 // Everything one analysed frame yields.
 struct PipelineOutput {
-    FrameResult result;                       // for the overlay and the status line
-    std::vector<PipelineAlert> alerts;        // empty unless monitoring with a champion
-    veldrin::core::EngineFrame engineFrame;   // the engine's own record, for tools (scores, alert kinds)
+    FrameResult result;                      // for the overlay and the status line
+    std::vector<PipelineAlert> alerts;       // empty unless monitoring with a champion
+    veldrin::core::EngineFrame engineFrame;  // the engine's own record, for tools (scores, alert kinds)
 };
 
 // The per-frame loop of the app without its threading: one camera frame and the user's quad in, at most
@@ -32,12 +36,18 @@ struct PipelineOutput {
 //   frame (BGRA, any stride) -> throttle (0.2 s of media time) -> quad.upright(rotation) -> Rectifier
 //     -> size×size BGRA -> processBgra(engine, bytes, mediaTimeMs) -> FrameResult + gated alerts
 //
+// A frame in its camera or decoder layout (FramePlanes: planar YUV, NV12, packed 4:2:2, packed RGB) takes
+// the same path; a YUV frame is rectified plane by plane and only the size×size square is converted to BGRA.
+//
 // The object owns the process's single TarvelinEngine and is not thread-safe: the app's frame worker (or a
 // tool) makes every call from one thread. Apart from the analysis and the result records the frame path
 // allocates nothing once the quad and frame size are steady (the rectifier's buffers are reused).
 class FramePipeline {
 public:
     FramePipeline();
+    ~FramePipeline();
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
 
     // Engine settings (the key/value form), the quad in normalised raw-frame coordinates and the rotation
     // the frames arrive with (0, 90, 180, 270 clockwise from upright). Fails with "Rotación no soportada: "
@@ -66,10 +76,23 @@ public:
                                                std::int32_t height, std::int32_t rowStride,
                                                std::int64_t mediaTimeMs);
 
+    // One camera or decoder frame as it arrives, in any PixelLayout; same throttle, quad, result and alert
+    // gating as processFrame. A YUV frame is never converted whole: its luma is rectified exactly as
+    // processFrame rectifies a BGRA picture (same corners, 16-pixel rule, warp and resampling, byte for
+    // byte), its chroma is sampled for each pixel of the square through the same homography, each chroma
+    // sample read as the colour of its 2×2 (4:2:0) or 2×1 (4:2:2) block as the platform's conversion reads
+    // it, and only the size×size square is converted to BGRA (BT.601, limited range, in the arithmetic of
+    // OpenCV's conversions). So the engine sees what processFrame would show it after converting the whole
+    // frame, within rounding and the chroma's resampling. Packed RGB layouts give exactly the bytes
+    // processFrame gives (RGBA put in BGRA order, BGRX made opaque). Fails with std::invalid_argument
+    // (checkFramePlanes) before the throttle.
+    std::optional<PipelineOutput> processPlanes(const FramePlanes& frame, std::int64_t mediaTimeMs);
+
     // A minimap picture instead of a camera frame (no quad): an image of the engine's size goes in as it is,
     // any other size is resampled to it with the core's own warp, exactly as the analyser would. Same
     // throttle, result and alert gating as processFrame.
-    std::optional<PipelineOutput> processMinimap(const veldrin::core::RgbImage& minimap, std::int64_t mediaTimeMs);
+    std::optional<PipelineOutput> processMinimap(const veldrin::core::RgbImage& minimap,
+                                                 std::int64_t mediaTimeMs);
 
     // The square the engine analysed last (its own frame buffer, packed 0xAARRGGBB, size·size entries).
     std::span<const std::int32_t> lastMinimap() { return engine_.pixels(); }
@@ -81,11 +104,12 @@ public:
     bool hasChampion() const { return hasChampion_; }
 
 private:
+    std::optional<PipelineOutput> analyse(const FramePlanes& frame, std::int64_t mediaTimeMs);
     PipelineOutput finish(veldrin::core::EngineFrame frame, std::int64_t nowMs) const;
 
     veldrin::core::TarvelinEngine engine_;
     FrameThrottle throttle_;
-    Rectifier rectifier_;
+    std::unique_ptr<PlanarRectifier> rectifier_;
     cv::Mat square_;  // the rectified size×size BGRA minimap, reused frame to frame
     FrameQuad quad_ = FrameQuad::defaultQuad();
     std::int32_t rotation_ = 0;

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "veldrin/core/map/MapEnums.h"
+#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/analysis/EnemyIcon.h"
 #include "veldrin/core/common/ValueRecord.h"
 #include "veldrin/core/image/RgbImage.h"

@@ -14,7 +14,7 @@
 #include "veldrin/core/analysis/RingDetector.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 #include "veldrin/core/analysis/SideEstimator.h"
-#include "veldrin/core/detail/AtomicSharedPtr.h"
+#include "veldrin/core/common/AtomicSharedPtr.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -101,7 +101,7 @@ private:
     const std::int32_t size_;
     const RingDetectorConfig ringConfig_;
     const RingDetector wideDetector_;
-    detail::AtomicSharedPtr<RingDetector> detector_;
+    AtomicSharedPtr<RingDetector> detector_;
     // Ring buffer of normalised radii, oldest at historyStart_.
     std::array<double, RADIUS_HISTORY> history_{};
     std::int32_t historyStart_ = 0;
@@ -114,7 +114,7 @@ private:
         std::shared_ptr<const ChampionTemplate> championTemplate;
         std::int64_t generation = 0;
     };
-    detail::AtomicSharedPtr<PublishedTemplate> template_;
+    AtomicSharedPtr<PublishedTemplate> template_;
     std::atomic<std::int64_t> lastGeneration_{0};
     std::atomic<double> threshold_;
     std::int32_t frames_ = 0;

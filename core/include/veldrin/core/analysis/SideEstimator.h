@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "veldrin/core/map/MapEnums.h"
+#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 #include "veldrin/core/image/RgbImage.h"
 

@@ -14,7 +14,7 @@
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/MinimapAnalyzer.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
-#include "veldrin/core/detail/AtomicSharedPtr.h"
+#include "veldrin/core/common/AtomicSharedPtr.h"
 #include "veldrin/core/facade/AppSettings.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -83,7 +83,7 @@ public:
 private:
     MinimapAnalyzer analyzer_;
     AlertEngine engine_;
-    detail::AtomicSharedPtr<AppSettings> settings_;
+    AtomicSharedPtr<AppSettings> settings_;
 };
 
 }  // namespace veldrin::core

@@ -1,0 +1,52 @@
+#include "DemoSource.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "DemoScene.h"
+#include "FrameProcessor.h"
+
+namespace tarvelin::app {
+
+DemoSource::DemoSource(FrameProcessor& processor, QObject* parent)
+    : FrameSource(parent), processor_(processor) {
+    timer_.setInterval(FRAME_INTERVAL);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &DemoSource::tick);
+}
+
+DemoSource::~DemoSource() {
+    timer_.stop();
+    task_.waitForFinished();
+}
+
+void DemoSource::start() {
+    if (timer_.isActive()) {
+        return;
+    }
+    origin_ = std::chrono::steady_clock::now();
+    timer_.start();
+    setRunning(true);
+    tick();
+}
+
+void DemoSource::stop() {
+    timer_.stop();
+    setRunning(false);
+}
+
+void DemoSource::tick() {
+    if (rendering_.exchange(true)) {
+        return;
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin_);
+    task_ = QtConcurrent::run([this, ms] {
+        if (scene_ == nullptr) {
+            scene_ = std::make_unique<DemoScene>();
+        }
+        processor_.submitFrame(scene_->frameAt(ms.count()));
+        rendering_.store(false);
+    });
+}
+
+}  // namespace tarvelin::app

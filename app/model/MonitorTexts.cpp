@@ -1,0 +1,47 @@
+#include "MonitorTexts.h"
+
+#include <cmath>
+
+namespace tarvelin::app {
+
+namespace {
+
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+QString monitorStatusText(const pipeline::FrameResult& result, bool hasChampion, bool monitoring) {
+    if (!hasChampion) {
+        return QStringLiteral("Elige al jungla enemigo");
+    }
+    if (result.junglerVisible && result.zoneText) {
+        return QStringLiteral("Jungla en ") + fromStd(*result.zoneText);
+    }
+    if (result.lastSeenAgo && result.zoneText) {
+        // Whole seconds, truncated: 12.7 s reads "12 s".
+        const auto seconds = static_cast<long long>(std::trunc(*result.lastSeenAgo));
+        return QStringLiteral("Visto hace ") + QString::number(seconds) + QStringLiteral(" s en ") +
+               fromStd(*result.zoneText);
+    }
+    if (monitoring) {
+        return QStringLiteral("Vigilando…");
+    }
+    return QStringLiteral("Encuadra el minimapa");
+}
+
+QString monitorDetailText(const pipeline::FrameResult& result) {
+    const auto count = result.icons.size();
+    QString text = count == 1 ? QStringLiteral("1 enemigo") : QString::number(count) + QStringLiteral(" enemigos");
+    text += QStringLiteral(" · ");
+    if (result.side == std::optional<std::string>("BLUE")) {
+        text += QStringLiteral("lado azul");
+    } else if (result.side == std::optional<std::string>("RED")) {
+        text += QStringLiteral("lado rojo");
+    } else {
+        text += QStringLiteral("lado ?");
+    }
+    text += QStringLiteral(" · ") + QString::number(result.elapsedMs) + QStringLiteral(" ms");
+    return text;
+}
+
+}  // namespace tarvelin::app

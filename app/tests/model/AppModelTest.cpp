@@ -1,0 +1,147 @@
+#include "AppModel.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "EventLoop.h"
+#include "Settings.h"
+
+namespace tarvelin::app {
+namespace {
+
+using namespace std::chrono_literals;
+using test::spinFor;
+using test::waitUntil;
+
+// An offline catalogue on disk: version 13.1 with two champions whose portraits are plain colours, and a
+// third champion in the list whose portrait was never cached.
+class AppModelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        const QString version = dir_.filePath(QStringLiteral("cache/13.1"));
+        ASSERT_TRUE(QDir().mkpath(version + QStringLiteral("/icons")));
+        writeFile(version + QStringLiteral("/champion_es_MX.json"),
+                  R"({"data":{"Ahri":{"id":"Ahri","name":"Ahri"},"Zed":{"id":"Zed","name":"Zed"},)"
+                  R"("Nami":{"id":"Nami","name":"Nami"}}})");
+        writeFile(version + QStringLiteral("/icons/Ahri.png"), png(Qt::red));
+        writeFile(version + QStringLiteral("/icons/Zed.png"), png(Qt::blue));
+    }
+
+    std::unique_ptr<AppModel> makeModel() {
+        AppModel::Options options;
+        options.settingsPath = dir_.filePath(QStringLiteral("settings.ini"));
+        options.store.baseUrl = QUrl();  // offline: only what is cached
+        options.store.cacheRoot = dir_.filePath(QStringLiteral("cache"));
+        options.bannerMs = 300;
+        auto model = std::make_unique<AppModel>(std::move(options));
+        model->settingsStore().setVoice(false);
+        model->settingsStore().setSounds(false);
+        return model;
+    }
+
+    static QByteArray png(Qt::GlobalColor colour) {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(AppModelTest, ChoosingAChampionLoadsItsPortraitOnce) {
+    auto model = makeModel();
+    QSignalSpy imageChanges(model.get(), &AppModel::championImageChanged);
+    model->choose(QStringLiteral("Ahri"), QStringLiteral("Ahri"));
+    ASSERT_TRUE(waitUntil([&] { return !model->championImage().isEmpty(); }));
+    EXPECT_EQ(model->championError(), QString());
+    EXPECT_EQ(model->settingsStore().championName(), QStringLiteral("Ahri"));
+
+    // Other settings, or the same champion again, leave the portrait alone.
+    model->settingsStore().setRole(QStringLiteral("TOP"));
+    model->choose(QStringLiteral("Ahri"), QStringLiteral("Ahri"));
+    spinFor(200ms);
+    EXPECT_EQ(imageChanges.count(), 1);
+
+    // Clearing the champion clears the picture.
+    model->settingsStore().setChampionId(QString());
+    model->settingsStore().setChampionName(QString());
+    ASSERT_TRUE(waitUntil([&] { return model->championImage().isEmpty(); }));
+}
+
+TEST_F(AppModelTest, OnlyTheLastChosenChampionsPortraitArrives) {
+    auto model = makeModel();
+    model->choose(QStringLiteral("Ahri"), QStringLiteral("Ahri"));
+    model->choose(QStringLiteral("Zed"), QStringLiteral("Zed"));
+    ASSERT_TRUE(waitUntil([&] { return !model->championImage().isEmpty(); }));
+    spinFor(200ms);
+    EXPECT_EQ(model->championPictureForTests(), png(Qt::blue));
+}
+
+TEST_F(AppModelTest, AFailedPortraitShowsTheErrorUntilAnotherChampionIsChosen) {
+    auto model = makeModel();
+    model->choose(QStringLiteral("Nami"), QStringLiteral("Nami"));  // listed, never cached, no network
+    ASSERT_TRUE(waitUntil([&] { return !model->championError().isEmpty(); }));
+    EXPECT_EQ(model->championError(), QStringLiteral("No se pudo bajar el ícono del campeón. Revisa tu conexión."));
+    EXPECT_TRUE(model->championImage().isEmpty());
+
+    model->choose(QStringLiteral("Zed"), QStringLiteral("Zed"));
+    ASSERT_TRUE(waitUntil([&] { return !model->championImage().isEmpty(); }));
+    EXPECT_EQ(model->championError(), QString());
+
+    // With a picture shown, a retry asks for nothing.
+    QSignalSpy errors(model.get(), &AppModel::championErrorChanged);
+    model->retryChampionIconIfNeeded();
+    spinFor(200ms);
+    EXPECT_EQ(errors.count(), 0);
+}
+
+TEST_F(AppModelTest, TheBannerShowsTheMostSevereAlertAndStaysAfterTheLastOne) {
+    auto model = makeModel();
+    QSignalSpy announced(model.get(), &AppModel::alertAnnounced);
+    model->announce(QList<pipeline::PipelineAlert>{{"WARNING", "Jungla en río top", "APPEARED"},
+                                                   {"DANGER", "¡Cuidado! Jungla cerca de mid", "DANGER"}});
+    ASSERT_TRUE(model->hasAlert());
+    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("level")).toString(), QStringLiteral("DANGER"));
+    ASSERT_EQ(announced.count(), 1);  // only the one that is spoken
+    EXPECT_EQ(announced.at(0).at(1).toString(), QStringLiteral("¡Cuidado! Jungla cerca de mid"));
+    EXPECT_EQ(announced.at(0).at(2).toString(), QStringLiteral("DANGER"));
+
+    // A second alert before the first clears restarts the banner's time.
+    spinFor(200ms);
+    model->announce(QList<pipeline::PipelineAlert>{{"INFO", "Jungla en su jungla", "ZONE_CHANGE"}});
+    spinFor(200ms);  // 400 ms after the first, 200 ms after the second
+    ASSERT_TRUE(model->hasAlert());
+    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("text")).toString(), QStringLiteral("Jungla en su jungla"));
+    EXPECT_TRUE(waitUntil([&] { return !model->hasAlert(); }, 2s));
+
+    model->announce(QList<pipeline::PipelineAlert>{});
+    EXPECT_FALSE(model->hasAlert());
+}
+
+TEST_F(AppModelTest, TheTestAlertSpeaksTheRolesSentenceAsADanger) {
+    auto model = makeModel();
+    model->settingsStore().setRole(QStringLiteral("JUNGLE"));
+    model->testAlert();
+    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("level")).toString(), QStringLiteral("DANGER"));
+    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("text")).toString(),
+              QStringLiteral("¡Invasión! Jungla enemigo en tu jungla top"));
+}
+
+}  // namespace
+}  // namespace tarvelin::app

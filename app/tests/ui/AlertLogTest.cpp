@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "AlertLog.h"
+
+namespace tarvelin::app {
+namespace {
+
+TEST(AlertLog, LineHoldsTheFieldsInOrderAndEscapesText) {
+    EXPECT_EQ(AlertLog::line(1234, QStringLiteral("DANGER"), QStringLiteral("GANK"),
+                             QString::fromUtf8("¡Gank! Jungla viene a \"mid\"")),
+              QByteArray("{\"t\":1234,\"level\":\"DANGER\",\"kind\":\"GANK\",\"text\":\"") +
+                  QString::fromUtf8("¡Gank! Jungla viene a \\\"mid\\\"").toUtf8() + "\"}");
+    // An alert that did not come from the engine has no kind.
+    const QJsonObject sample =
+        QJsonDocument::fromJson(AlertLog::line(5, QStringLiteral("DANGER"), QString(), QStringLiteral("x")))
+            .object();
+    EXPECT_TRUE(sample.value(QStringLiteral("kind")).isNull());
+    EXPECT_EQ(sample.value(QStringLiteral("t")).toInt(), 5);
+}
+
+TEST(AlertLog, WritesOneLinePerAlertToAFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alertas.jsonl"));
+    QString error;
+    auto log = AlertLog::open(path, &error);
+    ASSERT_TRUE(log) << error.toStdString();
+    log->write(10, QStringLiteral("INFO"), QStringLiteral("APPEARED"), QStringLiteral("Jungla en mid"));
+    log->write(20, QStringLiteral("WARNING"), QStringLiteral("DANGER"),
+               QString::fromUtf8("¡Cuidado! Jungla en mid"));
+    // Flushed at once: a reader following the file sees both lines while the log is still open.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[2].isEmpty());
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object().value(QStringLiteral("text")).toString(),
+              QString::fromUtf8("¡Cuidado! Jungla en mid"));
+}
+
+TEST(AlertLog, UnwritablePathGivesASpanishReason) {
+    QString error;
+    EXPECT_FALSE(AlertLog::open(QStringLiteral("/nonexistent-dir/alertas.jsonl"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo abrir el archivo de alertas")))
+        << error.toStdString();
+}
+
+}  // namespace
+}  // namespace tarvelin::app

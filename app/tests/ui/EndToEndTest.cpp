@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "AppModel.h"
+#include "EventLoop.h"
+#include "ScreenHarness.h"
+#include "TarvelinApp.h"
+
+namespace tarvelin::app {
+namespace {
+
+using test::findItem;
+using test::waitUntil;
+
+void tap(QQuickWindow* window, QQuickItem* item) {
+    test::revealItem(item);
+    test::spinFor(std::chrono::milliseconds(50));
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::ScreenHarness::centreOf(item).toPoint());
+}
+
+void saveShot(QQuickWindow* window, const QString& name) {
+    const QString shots = qEnvironmentVariable("TARVELIN_UI_SHOTS");
+    if (!shots.isEmpty()) {
+        window->grabWindow().save(shots + u'/' + name + QStringLiteral(".png"));
+    }
+}
+
+// `tarvelin --demo` used as a player would: open the camera, start watching, and wait for the demo's jungler
+// to be announced on the banner.
+TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
+    LaunchOptions options;
+    options.demo = true;
+    TarvelinApp app(options);
+    QString error;
+    ASSERT_TRUE(app.start(&error)) << error.toStdString();
+    QQuickWindow* window = app.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QQuickItem* setup = app.setupView();
+    ASSERT_NE(setup, nullptr);
+
+    tap(window, findItem(setup, QStringLiteral("openCameraButton")));
+    ASSERT_TRUE(waitUntil([&] { return setup->property("monitor").value<QQuickItem*>() != nullptr; }));
+    auto* monitor = setup->property("monitor").value<QQuickItem*>();
+    // The monitor screen works on the very settings store the form writes to.
+    EXPECT_EQ(monitor->property("settings").value<QObject*>(),
+              app.model().property("settings").value<QObject*>());
+    // The demo's frames arrive and the quad is drawn over them.
+    ASSERT_TRUE(waitUntil([&] { return findItem(monitor, QStringLiteral("overlay"))->isVisible(); },
+                          std::chrono::seconds(10)));
+
+    // Holding a handle shows the loupe with the frame's pixels around that corner; letting go hides it.
+    QQuickItem* handle = findItem(monitor, QStringLiteral("handle0"));
+    const QPoint corner = test::ScreenHarness::centreOf(handle).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, corner);
+    QQuickItem* loupe = findItem(monitor, QStringLiteral("loupe"));
+    EXPECT_TRUE(waitUntil([&] { return loupe->isVisible(); }, std::chrono::seconds(5)));
+    QQuickItem* magnified = loupe->childItems().value(0);
+    EXPECT_TRUE(waitUntil([&] { return magnified->property("ready").toBool(); }, std::chrono::seconds(3)));
+    saveShot(window, QStringLiteral("end-to-end-loupe"));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, corner);
+    EXPECT_TRUE(waitUntil([&] { return !loupe->isVisible(); }));
+
+    QQuickItem* watch = findItem(monitor, QStringLiteral("rightButton"));
+    EXPECT_EQ(watch->property("text").toString(), QString::fromUtf8("Listo · Vigilar"));
+    tap(window, watch);
+    ASSERT_TRUE(monitor->property("monitoring").toBool());
+
+    QQuickItem* banner = findItem(monitor, QStringLiteral("banner"));
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible(); }, std::chrono::seconds(20)));
+    const QString text = findItem(banner, QStringLiteral("bannerText"))->property("text").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Jungla"))) << text.toStdString();
+    EXPECT_TRUE(QStringList({QStringLiteral("INFO"), QStringLiteral("WARNING"), QStringLiteral("DANGER")})
+                    .contains(banner->property("level").toString()));
+    saveShot(window, QStringLiteral("end-to-end"));
+}
+
+}  // namespace
+}  // namespace tarvelin::app

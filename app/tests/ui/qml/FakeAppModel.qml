@@ -1,0 +1,36 @@
+import QtQuick
+
+// The app model as the screens see it: published state the test sets, commands it records. The status
+// lines are stand-ins; the real wording is tested where it is made.
+QtObject {
+    id: model
+
+    property QtObject settings: FakeSettings {}
+    property QtObject store: FakeStore {}
+    property QtObject camera: FakeCamera {}
+    property QtObject processor: FakeProcessor {}
+    property QtObject player: QtObject {
+        property int silences: 0
+        function silence() { silences++ }
+    }
+
+    property url championImage: ""
+    property string championError: ""
+    property var result: ({icons: [], junglerVisible: false, side: undefined, elapsedMs: 0})
+    property var lastAlert: ({})
+    readonly property bool hasAlert: lastAlert.level !== undefined
+    property url loupe: ""
+    property var previewFrame
+    property size frameSize: Qt.size(1920, 1080)
+
+    property int retries: 0
+    property int testAlerts: 0
+
+    function choose(id, name) { settings.championId = id; settings.championName = name }
+    function retryChampionIconIfNeeded() { retries++ }
+    function testAlert() { testAlerts++; lastAlert = {level: "DANGER", text: settings.testAlertText} }
+    function statusText(monitoring) {
+        return "status:" + (settings.championId === "" ? "none" : settings.championId) + ":" + monitoring
+    }
+    function detailText() { return "detail:" + result.icons.length }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Tarvelin
+
+// The latest alert on a capsule: red for "DANGER", yellow for "WARNING", translucent grey for anything else;
+// white text for "INFO", board-coloured text otherwise.
+Item {
+    id: root
+
+    property string level
+    property string text
+
+    readonly property color capsuleColor: level === "DANGER" ? Brand.enemy
+                                        : level === "WARNING" ? Brand.yellow
+                                        : Qt.rgba(Theme.grey.r, Theme.grey.g, Theme.grey.b, 0.6)
+    readonly property color textColor: level === "INFO" ? "white" : Brand.board
+
+    implicitWidth: label.implicitWidth + 2 * 18
+    implicitHeight: label.implicitHeight + 2 * 10
+
+    Rectangle {
+        id: capsule
+        objectName: "capsule"
+        anchors.fill: parent
+        radius: Math.min(height / 2, 28)
+        color: root.capsuleColor
+    }
+
+    Text {
+        id: label
+        objectName: "bannerText"
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        text: root.text
+        color: root.textColor
+        font.pixelSize: Theme.titleSize
+        font.weight: Font.Bold
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.WordWrap
+    }
+}

@@ -1,0 +1,289 @@
+import QtQuick
+import Tarvelin
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The camera screen: the live picture with the quad, its handles and the detections drawn over it, the
+// status lines, the latest alert and the bottom panel; dim mode on top while it is on.
+//
+//   framing ──"Listo · Vigilar"──▶ watching ──"Pantalla tenue"──▶ dimmed
+//      ▲                              │  ▲                          │
+//      └──────────"Detener"───────────┘  └──tap / window inactive───┘
+//
+// Appearing keeps the screen awake, turns monitoring off and starts the camera; going away (close button or
+// the screen being removed) ends dim mode and monitoring, clears the loupe, stops the camera, silences the
+// player and lets the screen sleep again.
+Item {
+    id: root
+
+    required property var appModel
+    required property var settings
+    required property var camera
+
+    // Index (0 tl, 1 tr, 2 br, 3 bl) of the handle being dragged, -1 for none.
+    property int dragging: -1
+    // Watching on; mirrors what was last sent to the processor.
+    property bool monitoring: false
+    property bool dimmed: false
+    property bool stopped: false
+
+    readonly property string statusText: {
+        root.appModel.result
+        root.settings.championId
+        return root.appModel.statusText(root.monitoring)
+    }
+    readonly property string detailText: {
+        root.appModel.result
+        return root.appModel.detailText()
+    }
+
+    // The quad's corners on screen; empty while any of them cannot be placed (no picture yet).
+    readonly property var quadPoints: {
+        frameView.pictureRect
+        const corners = root.settings.quadCorners
+        if (!corners || corners.length !== 4) {
+            return []
+        }
+        const points = []
+        for (let i = 0; i < 4; ++i) {
+            const p = frameView.itemPoint(corners[i])
+            if (p === undefined) {
+                return []
+            }
+            points.push(p)
+        }
+        return points
+    }
+    readonly property var circles: {
+        frameView.pictureRect
+        const result = root.appModel.result
+        return frameView.detectionCircles(root.settings.quadCorners, result && result.icons ? result.icons : [])
+    }
+
+    signal closeRequested()
+
+    Material.theme: Material.Dark
+    Material.accent: Brand.yellow
+
+    function toggleMonitoring() {
+        root.monitoring = !root.monitoring
+        root.appModel.processor.setMonitoring(root.monitoring)
+    }
+
+    function enterDim() {
+        root.dimmed = true
+    }
+
+    function leaveDim() {
+        root.dimmed = false
+    }
+
+    // A drag step of handle `index` with the finger at `location` (item points).
+    function dragCorner(index, location) {
+        const p = frameView.framePoint(location)
+        if (p === undefined) {
+            return
+        }
+        const clamped = Qt.point(Math.min(1, Math.max(0, p.x)), Math.min(1, Math.max(0, p.y)))
+        root.settings.setCorner(index, clamped)
+        if (root.dragging !== index) {
+            root.dragging = index
+        }
+        root.appModel.processor.setLoupe(clamped)
+    }
+
+    function endDrag() {
+        root.dragging = -1
+        root.appModel.processor.clearLoupe()
+    }
+
+    function appear() {
+        keepAwake.active = true
+        root.appModel.processor.setMonitoring(false)
+        root.camera.start()
+    }
+
+    function stop() {
+        if (root.stopped) {
+            return
+        }
+        root.stopped = true
+        root.dimmed = false
+        root.monitoring = false
+        root.dragging = -1
+        root.appModel.processor.setMonitoring(false)
+        root.appModel.processor.clearLoupe()
+        root.camera.stop()
+        root.appModel.player.silence()
+        keepAwake.active = false
+    }
+
+    function close() {
+        root.stop()
+        root.closeRequested()
+    }
+
+    Component.onCompleted: appear()
+    Component.onDestruction: stop()
+
+    // Leaving the foreground ends dim mode; monitoring goes on.
+    readonly property bool windowActive: Window.active
+    onWindowActiveChanged: {
+        if (!windowActive && root.dimmed) {
+            root.leaveDim()
+        }
+    }
+
+    ScreenAwake {
+        id: keepAwake
+        objectName: "keepAwake"
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    FrameView {
+        id: frameView
+        objectName: "frameView"
+        anchors.fill: parent
+        frame: root.appModel.previewFrame
+        frameSize: root.appModel.frameSize
+    }
+
+    Item {
+        id: overlay
+        objectName: "overlay"
+        anchors.fill: parent
+        visible: root.quadPoints.length === 4
+
+        QuadOutline {
+            objectName: "quadOutline"
+            anchors.fill: parent
+            points: root.quadPoints
+            monitoring: root.monitoring
+        }
+
+        Repeater {
+            objectName: "detections"
+            model: root.circles
+
+            delegate: Rectangle {
+                required property var modelData
+                readonly property real stroke: modelData.isJungler ? 3 : 2
+
+                x: modelData.x - modelData.radius - stroke / 2
+                y: modelData.y - modelData.radius - stroke / 2
+                width: 2 * modelData.radius + stroke
+                height: width
+                radius: width / 2
+                color: "transparent"
+                border.width: stroke
+                border.color: modelData.isJungler ? Brand.radar : Brand.enemy
+                enabled: false
+            }
+        }
+
+        Repeater {
+            model: root.quadPoints.length === 4 ? 4 : 0
+
+            delegate: CornerHandle {
+                required property int index
+                objectName: "handle" + index
+                centre: root.quadPoints[index]
+                visible: !root.monitoring
+                onMoved: location => root.dragCorner(index, overlay.mapToItem(frameView, location))
+                onReleased: root.endDrag()
+            }
+        }
+
+        Loupe {
+            objectName: "loupe"
+            visible: root.dragging >= 0 && root.appModel.loupe.toString() !== ""
+            corner: root.dragging >= 0 ? root.quadPoints[root.dragging] : Qt.point(0, 0)
+            source: root.appModel.loupe
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            spacing: 12
+
+            MouseArea {
+                id: closeButton
+                objectName: "closeButton"
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 40
+                implicitHeight: 40
+                onClicked: root.close()
+                Accessible.role: Accessible.Button
+                Accessible.name: "Cerrar cámara"
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: Theme.overlayChip
+                    opacity: closeButton.pressed ? 0.6 : 1.0
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    name: "xmark"
+                    color: "white"
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            StatusPanel {
+                Layout.maximumWidth: root.width - 16 * 2 - 40 - 12
+                status: root.statusText
+                detail: root.detailText
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+
+        AlertBanner {
+            objectName: "banner"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: root.width - 2 * Theme.margin
+            Layout.bottomMargin: 12
+            visible: root.appModel.hasAlert
+            level: root.appModel.hasAlert ? root.appModel.lastAlert.level : ""
+            text: root.appModel.hasAlert ? root.appModel.lastAlert.text : ""
+        }
+
+        MonitorPanel {
+            objectName: "panel"
+            Layout.fillWidth: true
+            camera: root.camera
+            monitoring: root.monitoring
+            onResetQuad: root.settings.resetQuad()
+            onDimScreen: root.enterDim()
+            onToggleMonitoring: root.toggleMonitoring()
+        }
+    }
+
+    DimLayer {
+        objectName: "dimLayer"
+        anchors.fill: parent
+        visible: root.dimmed
+        status: root.statusText
+        alertText: root.appModel.hasAlert ? root.appModel.lastAlert.text : ""
+        onLeave: root.leaveDim()
+    }
+}
