@@ -24,7 +24,7 @@ double band(double distance, double half) {
     return std::clamp(half + 0.5 - distance, 0.0, 1.0);
 }
 
-void blend(const RgbImage& image, std::int32_t x, std::int32_t y, std::int32_t argb, double alpha) {
+void blend(RgbImage& image, std::int32_t x, std::int32_t y, std::int32_t argb, double alpha) {
     if (alpha <= 0.0) {
         return;
     }
@@ -42,7 +42,7 @@ void blend(const RgbImage& image, std::int32_t x, std::int32_t y, std::int32_t a
 // Calls paint(x, y, px, py) for every pixel whose centre (px, py) lies within `reach` of (cx, cy) on both
 // axes.
 template <class Paint>
-void forBox(const RgbImage& image, double cx, double cy, double reach, Paint paint) {
+void forBox(RgbImage& image, double cx, double cy, double reach, Paint paint) {
     const auto x0 = static_cast<std::int32_t>(std::max(0.0, std::floor(cx - reach)));
     const auto y0 = static_cast<std::int32_t>(std::max(0.0, std::floor(cy - reach)));
     const auto x1 = static_cast<std::int32_t>(std::min<double>(image.width() - 1, std::ceil(cx + reach)));
@@ -54,13 +54,13 @@ void forBox(const RgbImage& image, double cx, double cy, double reach, Paint pai
     }
 }
 
-void drawDot(const RgbImage& image, const Distractor& d) {
+void drawDot(RgbImage& image, const Distractor& d) {
     forBox(image, d.x, d.y, d.size + 1, [&](std::int32_t x, std::int32_t y, double px, double py) {
         blend(image, x, y, d.argb, band(std::hypot(px - d.x, py - d.y), d.size - 0.5));
     });
 }
 
-void drawTower(const RgbImage& image, const Distractor& d) {
+void drawTower(RgbImage& image, const Distractor& d) {
     const double half = d.size * 0.5;
     forBox(image, d.x, d.y, half + 1, [&](std::int32_t x, std::int32_t y, double px, double py) {
         const double edge = std::max(std::abs(px - d.x), std::abs(py - d.y));
@@ -72,7 +72,7 @@ void drawTower(const RgbImage& image, const Distractor& d) {
     });
 }
 
-void drawPing(const RgbImage& image, const Distractor& d) {
+void drawPing(RgbImage& image, const Distractor& d) {
     forBox(image, d.x, d.y, d.size + 2, [&](std::int32_t x, std::int32_t y, double px, double py) {
         const double dx = px - d.x;
         const double dy = py - d.y;
@@ -84,7 +84,7 @@ void drawPing(const RgbImage& image, const Distractor& d) {
     });
 }
 
-void drawIcon(const RgbImage& image, const SceneIcon& icon) {
+void drawIcon(RgbImage& image, const SceneIcon& icon) {
     const synth::Portrait face(icon.portraitSeed);
     const std::int32_t ring = icon.team == synth::Team::RED ? synth::RED_RING : synth::BLUE_RING;
     const double half = icon.thickness * 0.5;
@@ -102,7 +102,7 @@ void drawIcon(const RgbImage& image, const SceneIcon& icon) {
 
 }  // namespace
 
-void paintMarks(const synth::MinimapScene& scene, const RgbImage& target) {
+void paintMarks(const synth::MinimapScene& scene, RgbImage& target) {
     for (const Distractor& d : scene.distractors) {
         if (d.kind == DistractorKind::TOWER) {
             drawTower(target, d);

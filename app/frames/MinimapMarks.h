@@ -10,6 +10,6 @@ namespace tarvelin::app {
 // towers and dots, then icons (face inside the ring's middle circle, anti-aliased ring band), then pings.
 // renderScene would repaint the whole background every time, about twenty times the cost of the marks; the
 // demo animates the marks ten times a second over one background.
-void paintMarks(const synth::MinimapScene& scene, const veldrin::core::RgbImage& target);
+void paintMarks(const synth::MinimapScene& scene, veldrin::core::RgbImage& target);
 
 }  // namespace tarvelin::app

@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "AlertPlayer.h"
 #include "AppImageProvider.h"
 #include "AppModel.h"
 #include "CameraController.h"
@@ -89,6 +90,11 @@ bool TarvelinApp::start(QString* error) {
         return false;
     }
 
+    // The speech engine takes seconds to start: start it now, once the window is up, so the first alert is
+    // spoken on time. A run that only takes a screenshot never speaks and would wait for it at exit.
+    if (!options_.screenshot) {
+        QTimer::singleShot(0, &model_->alertPlayer(), &AlertPlayer::prepare);
+    }
     if (options_.watch) {
         QMetaObject::invokeMethod(setupView(), "openMonitor", Q_ARG(QVariant, true));
     }

@@ -150,6 +150,7 @@ TEST_F(SetupViewTest, OpenCameraPresentsTheMonitorAndClosingReturnsToTheForm) {
     QObject* camera = read(model, "camera").value<QObject*>();
     const int retries = read(model, "retries").toInt();
     harness.reveal(item("openCameraButton"));
+    harness.shot(QStringLiteral("setup-bottom"));
     harness.click(item("openCameraButton"));
     harness.settle();
     EXPECT_TRUE(read(screen, "showMonitor").toBool());

@@ -28,8 +28,8 @@ Item {
     SymbolIcon {
         objectName: "questionMark"
         anchors.centerIn: parent
-        width: 20
-        height: 20
+        width: 22
+        height: 22
         name: "questionmark"
         color: Theme.secondaryText
         visible: root.image.toString() === ""

@@ -22,8 +22,6 @@ Item {
     RoundPortrait {
         anchors.fill: parent
         source: root.source
-        // The loupe's picture is in memory and changes at camera rate: load it at once, keeping no gap.
-        asynchronous: false
         smoothScaling: false
         placeholderOpacity: 0.6
     }
