@@ -111,30 +111,26 @@ void Settings::setSwitch(bool& field, bool value, const QString& key, void (Sett
 }
 
 void Settings::setChampionId(const QString& id) {
-    if (championId_ == id) {
-        return;
-    }
-    championId_ = id;
-    if (id.isEmpty()) {
-        remove(KEY_CHAMPION_ID);
-    } else {
-        write(KEY_CHAMPION_ID, id);
-    }
-    Q_EMIT championIdChanged();
-    Q_EMIT changed();
+    setOptionalText(championId_, id, KEY_CHAMPION_ID, &Settings::championIdChanged);
 }
 
 void Settings::setChampionName(const QString& name) {
-    if (championName_ == name) {
+    setOptionalText(championName_, name, KEY_CHAMPION_NAME, &Settings::championNameChanged);
+}
+
+// An empty text means absent: its key is removed rather than stored empty.
+void Settings::setOptionalText(QString& field, const QString& value, const QString& key,
+                               void (Settings::*notify)()) {
+    if (field == value) {
         return;
     }
-    championName_ = name;
-    if (name.isEmpty()) {
-        remove(KEY_CHAMPION_NAME);
+    field = value;
+    if (value.isEmpty()) {
+        remove(key);
     } else {
-        write(KEY_CHAMPION_NAME, name);
+        write(key, value);
     }
-    Q_EMIT championNameChanged();
+    Q_EMIT(this->*notify)();
     Q_EMIT changed();
 }
 
