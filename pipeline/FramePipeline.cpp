@@ -99,7 +99,7 @@ std::optional<PipelineOutput> FramePipeline::processMinimap(const veldrin::core:
         std::copy(source.begin(), source.begin() + pixels.size(), pixels.begin());
     } else {
         // Resampled straight into the engine's buffer: the warp overwrites a reused image of the right size.
-        const veldrin::core::RgbImage target(size, size, pixels);
+        veldrin::core::RgbImage target(size, size, pixels);
         veldrin::core::Warp::toSquare(
             minimap, veldrin::core::Quad::rect(0, 0, minimap.width(), minimap.height()), size, &target);
     }

@@ -19,7 +19,8 @@ FrameResult makeFrameResult(const veldrin::core::EngineFrame& frame, std::int64_
     return result;
 }
 
-std::vector<PipelineAlert> gateAlerts(const veldrin::core::EngineFrame& frame, bool monitoring, bool hasChampion) {
+std::vector<PipelineAlert> gateAlerts(const veldrin::core::EngineFrame& frame, bool monitoring,
+                                      bool hasChampion) {
     std::vector<PipelineAlert> alerts;
     if (!monitoring || !hasChampion) {
         return alerts;

@@ -8,9 +8,9 @@
 
 namespace tarvelin::app {
 
-// Serves the app model's pictures to QML Image items as "image://tarvelin/<name>/<generation>": the champion's
-// portrait and the loupe. The model publishes a new URL (a new generation) with each new picture, so QML
-// reloads it; the provider only keeps the newest picture of each name.
+// Serves the app model's pictures to QML Image items as "image://tarvelin/<name>/<generation>": the
+// champion's portrait and the loupe. The model publishes a new URL (a new generation) with each new picture,
+// so QML reloads it; the provider only keeps the newest picture of each name.
 //
 // QML may ask for an image from its loader thread, so the pictures are kept behind this object's own lock;
 // the model only puts pictures in, from the GUI thread.

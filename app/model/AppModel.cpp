@@ -51,10 +51,11 @@ AppModel::AppModel(Options options, QObject* parent)
     // Settings are re-applied after each change has landed, on the next turn of the event loop.
     connect(settings_.get(), &Settings::changed, this, &AppModel::applySettings, Qt::QueuedConnection);
 
-    connect(processor_.get(), &FrameProcessor::resultReady, this, [this](const pipeline::FrameResult& result) {
-        result_ = result;
-        Q_EMIT resultChanged();
-    });
+    connect(processor_.get(), &FrameProcessor::resultReady, this,
+            [this](const pipeline::FrameResult& result) {
+                result_ = result;
+                Q_EMIT resultChanged();
+            });
     connect(processor_.get(), &FrameProcessor::alertsReady, this,
             [this](const QList<pipeline::PipelineAlert>& alerts) { announce(alerts); });
     connect(processor_.get(), &FrameProcessor::loupeReady, this, &AppModel::setLoupe);
@@ -83,7 +84,9 @@ QUrl AppModel::championImage() const {
     return championPicture_.isNull() ? QUrl() : pictureUrl(CHAMPION_PICTURE, championGeneration_);
 }
 
-QUrl AppModel::loupe() const { return loupe_.isNull() ? QUrl() : pictureUrl(LOUPE_PICTURE, loupeGeneration_); }
+QUrl AppModel::loupe() const {
+    return loupe_.isNull() ? QUrl() : pictureUrl(LOUPE_PICTURE, loupeGeneration_);
+}
 
 QVariantMap AppModel::resultMap() const {
     QVariantList icons;
@@ -95,12 +98,13 @@ QVariantMap AppModel::resultMap() const {
                                  {QStringLiteral("radius"), icon.radius},
                                  {QStringLiteral("isJungler"), icon.isJungler}});
     }
-    return {{QStringLiteral("icons"), icons},
-            {QStringLiteral("junglerVisible"), result_.junglerVisible},
-            {QStringLiteral("zoneText"), optionalText(result_.zoneText)},
-            {QStringLiteral("lastSeenAgo"), result_.lastSeenAgo ? QVariant(*result_.lastSeenAgo) : QVariant()},
-            {QStringLiteral("side"), optionalText(result_.side)},
-            {QStringLiteral("elapsedMs"), static_cast<qlonglong>(result_.elapsedMs)}};
+    return {
+        {QStringLiteral("icons"), icons},
+        {QStringLiteral("junglerVisible"), result_.junglerVisible},
+        {QStringLiteral("zoneText"), optionalText(result_.zoneText)},
+        {QStringLiteral("lastSeenAgo"), result_.lastSeenAgo ? QVariant(*result_.lastSeenAgo) : QVariant()},
+        {QStringLiteral("side"), optionalText(result_.side)},
+        {QStringLiteral("elapsedMs"), static_cast<qlonglong>(result_.elapsedMs)}};
 }
 
 QVariantMap AppModel::lastAlertMap() const {
@@ -157,7 +161,9 @@ QString AppModel::statusText(bool monitoring) const {
     return monitorStatusText(result_, settings_->championIdValue().has_value(), monitoring);
 }
 
-QString AppModel::detailText() const { return monitorDetailText(result_); }
+QString AppModel::detailText() const {
+    return monitorDetailText(result_);
+}
 
 void AppModel::applySettings() {
     player_->setVoice(settings_->voice());

@@ -27,7 +27,8 @@ class Settings;
 // A banner stays 4 s after the last alert: long enough to read a sentence at a glance.
 inline constexpr int BANNER_DURATION_MS = 4000;
 
-// How an app model is made: the user's own settings and the publisher's catalogue, or another scope (the demo's).
+// How an app model is made: the user's own settings and the publisher's catalogue, or another scope (the
+// demo's).
 struct AppModelOptions {
     std::optional<QString> settingsPath;  // a separate settings file (the demo's); absent = the user's
     ChampionStore::Options store;         // where the catalogue comes from and is cached
@@ -35,8 +36,8 @@ struct AppModelOptions {
 };
 
 // The app's root object: owns the settings store, the champion store, the frame processor, the camera
-// controller and the alert player (made in that order, never replaced), wires them together and publishes what
-// the screens draw. Lives on the GUI thread for the life of the process.
+// controller and the alert player (made in that order, never replaced), wires them together and publishes
+// what the screens draw. Lives on the GUI thread for the life of the process.
 //
 //   settings changed ──▶ applySettings: switches → player, engine map + quad → processor,
 //                        a different champion → loadChampionIcon
@@ -66,11 +67,10 @@ class AppModel : public QObject {
 
 public:
     static constexpr int BANNER_MS = BANNER_DURATION_MS;
-    static constexpr const char* CHAMPION_ERROR_TEXT = "No se pudo bajar el ícono del campeón. Revisa tu conexión.";
+    static constexpr const char* CHAMPION_ERROR_TEXT =
+        "No se pudo bajar el ícono del campeón. Revisa tu conexión.";
 
     using Options = AppModelOptions;
-
-
 
     explicit AppModel(Options options = {}, QObject* parent = nullptr);
     ~AppModel() override;
@@ -120,8 +120,8 @@ Q_SIGNALS:
     void lastAlertChanged();
     void loupeChanged();
     void previewFrameChanged();
-    // Every alert that was played, as it was played (the level, the sentence and the engine's kind name, empty
-    // for alerts that did not come from the engine).
+    // Every alert that was played, as it was played (the level, the sentence and the engine's kind name,
+    // empty for alerts that did not come from the engine).
     void alertAnnounced(const QString& level, const QString& text, const QString& kind);
 
 private:

@@ -6,7 +6,9 @@ namespace tarvelin::app {
 
 namespace {
 
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -31,7 +33,8 @@ QString monitorStatusText(const pipeline::FrameResult& result, bool hasChampion,
 
 QString monitorDetailText(const pipeline::FrameResult& result) {
     const auto count = result.icons.size();
-    QString text = count == 1 ? QStringLiteral("1 enemigo") : QString::number(count) + QStringLiteral(" enemigos");
+    QString text =
+        count == 1 ? QStringLiteral("1 enemigo") : QString::number(count) + QStringLiteral(" enemigos");
     text += QStringLiteral(" · ");
     if (result.side == std::optional<std::string>("BLUE")) {
         text += QStringLiteral("lado azul");

@@ -141,7 +141,8 @@ private:
     void write(const QString& key, const QVariant& value);
     void remove(const QString& key);
     void setText(QString& field, const QString& value, const QString& key, void (Settings::*notify)());
-    void setOptionalText(QString& field, const QString& value, const QString& key, void (Settings::*notify)());
+    void setOptionalText(QString& field, const QString& value, const QString& key,
+                         void (Settings::*notify)());
     void setSwitch(bool& field, bool value, const QString& key, void (Settings::*notify)());
 
     QSettings store_;

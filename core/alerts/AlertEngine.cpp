@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "veldrin/core/alerts/MapZones.h"
+#include "veldrin/core/map/MapZones.h"
 
 namespace veldrin::core {
 

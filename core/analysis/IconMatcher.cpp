@@ -5,31 +5,18 @@
 #include <cmath>
 #include <cstddef>
 
-#include "PatchCorrelator.h"
-#include "PatchSampler.h"
-#include "WideVectors.h"
+#include "analysis/patch/PatchCorrelator.h"
+#include "analysis/patch/PatchSampler.h"
+#include "common/TotalOrder.h"
 #include "veldrin/core/analysis/Patch.h"
 
 namespace veldrin::core {
 namespace {
 
-// The larger of two scores as a mathematical max: a NaN wins (a broken comparison is never hidden behind an
-// earlier value) and +0.0 beats -0.0.
-double maxScore(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) {
-        return std::isnan(a) ? a : b;
-    }
-    if (a != b) {
-        return a > b ? a : b;
-    }
-    return std::signbit(a) ? b : a;
-}
-
 // Calls visit(value) with p.zncc(t) for every template patch t, in template order.
 template <class Visit>
 void forEachZncc(const Patch& p, const std::vector<Patch>& templates, Visit visit) {
     constexpr std::size_t BATCH = PatchCorrelator::MAX_OTHERS;
-    const bool wide = useWideVectors();
     std::array<const Patch*, BATCH> batch{};
     std::array<double, BATCH> values{};
     for (std::size_t start = 0; start < templates.size(); start += BATCH) {
@@ -37,7 +24,7 @@ void forEachZncc(const Patch& p, const std::vector<Patch>& templates, Visit visi
         for (std::size_t t = 0; t < n; ++t) {
             batch[t] = &templates[start + t];
         }
-        PatchCorrelator::zncc(p, batch.data(), n, values.data(), wide);
+        PatchCorrelator::zncc(p, batch.data(), n, values.data());
         for (std::size_t t = 0; t < n; ++t) {
             visit(values[t]);
         }
@@ -58,7 +45,8 @@ double IconMatcher::score(const RgbImage& minimap, const EnemyIcon& icon,
 
     double best = -1.0;
     const Patch& face = sampler.extract(0, 0);
-    forEachZncc(face, championTemplate.patches, [&best](double value) { best = maxScore(best, value); });
+    forEachZncc(face, championTemplate.patches,
+                [&best](double value) { best = total_order::max(best, value); });
     if (best < REFINE_MIN_SCORE) {
         return best;
     }

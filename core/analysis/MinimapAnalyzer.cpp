@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "veldrin/core/analysis/Sensitivity.h"
 #include "common/TotalOrder.h"
+#include "veldrin/core/analysis/Sensitivity.h"
 #include "veldrin/core/geometry/Warp.h"
 
 namespace veldrin::core {
@@ -29,7 +29,9 @@ RingDetectorConfig calibrationConfig(const RingDetectorConfig& base) {
 }
 
 // Frames 3, 6, … 30, then every 15th: dense while the first frames teach the radius, sparse afterwards.
-bool isCalibrationFrame(std::int32_t counter) { return (counter < 31 && counter % 3 == 0) || counter % 15 == 0; }
+bool isCalibrationFrame(std::int32_t counter) {
+    return (counter < 31 && counter % 3 == 0) || counter % 15 == 0;
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ MinimapAnalyzer::MinimapAnalyzer(std::int32_t size, RingDetectorConfig ringConfi
 
 std::int64_t MinimapAnalyzer::setChampionTemplate(std::shared_ptr<const ChampionTemplate> championTemplate) {
     const std::int64_t generation = ++lastGeneration_;
-    template_.store(std::make_shared<const PublishedTemplate>(PublishedTemplate{std::move(championTemplate), generation}));
+    template_.store(std::make_shared<const PublishedTemplate>(
+        PublishedTemplate{std::move(championTemplate), generation}));
     return generation;
 }
 
@@ -56,7 +59,9 @@ std::pair<double, double> MinimapAnalyzer::radiusRange() const {
     return {detector->config().minRadiusFrac, detector->config().maxRadiusFrac};
 }
 
-void MinimapAnalyzer::resetSide() { sideEstimator_.reset(); }
+void MinimapAnalyzer::resetSide() {
+    sideEstimator_.reset();
+}
 
 Analysis MinimapAnalyzer::analyze(const RgbImage& frame, const Quad& quad) {
     RgbImage warped = Warp::toSquare(frame, quad, size_, warpBuffer_ ? &*warpBuffer_ : nullptr);
@@ -67,9 +72,10 @@ Analysis MinimapAnalyzer::analyze(const RgbImage& frame, const Quad& quad) {
 Analysis MinimapAnalyzer::analyzeMinimap(const RgbImage& input) {
     const auto start = std::chrono::steady_clock::now();
 
-    const RgbImage minimap = input.width() == size_ && input.height() == input.width()
-                                 ? input
-                                 : Warp::toSquare(input, Quad::rect(0, 0, input.width(), input.height()), size_);
+    const RgbImage minimap =
+        input.width() == size_ && input.height() == input.width()
+            ? input
+            : Warp::toSquare(input, Quad::rect(0, 0, input.width(), input.height()), size_);
 
     const std::vector<EnemyIcon> icons = detector_.load()->detect(minimap);
 
@@ -92,7 +98,8 @@ Analysis MinimapAnalyzer::analyzeMinimap(const RgbImage& input) {
     }
     std::optional<Sighting> jungler;
     if (championTemplate && best != nullptr && best->score >= threshold_.load()) {
-        jungler = Sighting{best->icon.x / minimap.width(), best->icon.y / minimap.height(), best->score, best->icon};
+        jungler = Sighting{best->icon.x / minimap.width(), best->icon.y / minimap.height(), best->score,
+                           best->icon};
     }
 
     sideEstimator_.add(minimap);
@@ -105,7 +112,8 @@ Analysis MinimapAnalyzer::analyzeMinimap(const RgbImage& input) {
 
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const std::int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    return Analysis{minimap, std::move(enemies), jungler, sideEstimator_.side(), elapsedMs, published->generation};
+    return Analysis{minimap,   std::move(enemies),   jungler, sideEstimator_.side(),
+                    elapsedMs, published->generation};
 }
 
 void MinimapAnalyzer::calibrate(const RgbImage& minimap) {

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "PatchCorrelator.h"
-#include "PatchSampler.h"
-#include "WideVectors.h"
-#include "veldrin/core/common/Rounding.h"
+#include "analysis/patch/PatchCorrelator.h"
+#include "analysis/patch/PatchSampler.h"
+#include "common/Rounding.h"
 
 namespace veldrin::core {
 const std::vector<std::int32_t>& Patch::cellMask() {
@@ -46,7 +45,7 @@ Patch Patch::extract(const RgbImage& image, double cx, double cy, double radius)
 double Patch::zncc(const Patch& other) const {
     const Patch* others[] = {&other};
     double value = 0.0;
-    PatchCorrelator::zncc(*this, others, 1, &value, useWideVectors());
+    PatchCorrelator::zncc(*this, others, 1, &value);
     return value;
 }
 

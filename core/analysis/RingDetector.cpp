@@ -4,10 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "analysis/RingDetectorPasses.h"
-#include "analysis/RingDetectorWorkspace.h"
+#include "analysis/ring/RingDetectorPasses.h"
+#include "analysis/ring/RingDetectorWorkspace.h"
+#include "common/Rounding.h"
 #include "veldrin/core/common/Errors.h"
-#include "veldrin/core/common/Rounding.h"
 
 namespace veldrin::core {
 
@@ -17,18 +17,6 @@ RadiusRange RingDetector::radiusRange(std::int32_t n) const {
     const std::int32_t first = std::max(3, saturatingInt(std::ceil(config_.minRadiusFrac * n)));
     const std::int32_t last = saturatingInt(std::floor(config_.maxRadiusFrac * n));
     return {first, last};
-}
-
-std::vector<std::uint8_t> RingDetector::redMask(const RgbImage& img) const {
-    const RedTable& table = RingDetectorWorkspace::local().table(config_);
-    const std::size_t width = static_cast<std::size_t>(img.width());
-    const std::size_t count = width * static_cast<std::size_t>(img.height());
-    std::vector<std::uint8_t> mask(count);
-    const std::int32_t* pixels = img.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        mask[i] = table.isRed(pixels[i]) ? 1 : 0;
-    }
-    return mask;
 }
 
 std::vector<EnemyIcon> RingDetector::detect(const RgbImage& minimap) const {
@@ -50,8 +38,7 @@ std::vector<EnemyIcon> RingDetector::detect(const RgbImage& minimap) const {
     const double s = n / static_cast<double>(REFERENCE_SIZE);
     // Farthest sample from a centre: the outer ring circle of the largest radius, at most n - 1 pixels (probe
     // samples farther away than that are dropped, see FlatProbe).
-    const std::int32_t reach =
-        std::min(roundToInt(std::max(radii.last + 1.5 * s, 1.0)), n - 1);
+    const std::int32_t reach = std::min(roundToInt(std::max(radii.last + 1.5 * s, 1.0)), n - 1);
     RingDetectorWorkspace& ws = RingDetectorWorkspace::local();
     const RedTable& table = ws.table(config_);
     ws.prepare(n, reach);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "analysis/RedTable.h"
-#include "analysis/SideCounts.h"
+#include "analysis/colour/RedTable.h"
+#include "analysis/colour/SideCounts.h"
 #include "veldrin/core/image/Hsv.h"
 
 namespace veldrin::core {

@@ -1,24 +1,47 @@
+# The analysis: the public types' implementations, then the plain reference algorithm (the definition the
+# fast path is tested against), then the fast path by stage.
 target_sources(veldrin_core
     PRIVATE
         analysis/ChampionTemplate.cpp
         analysis/IconMatcher.cpp
         analysis/MinimapAnalyzer.cpp
         analysis/Patch.cpp
-        analysis/PatchCorrelator.cpp
-        analysis/PatchNormaliser.cpp
-        analysis/PatchSampler.cpp
-        analysis/PatchSamplerAxes.cpp
-        analysis/RedTable.cpp
         analysis/RingDetector.cpp
-        analysis/RingDetectorCoarse.cpp
-        analysis/RingDetectorMask.cpp
-        analysis/RingDetectorPasses.cpp
-        analysis/RingDetectorRefine.cpp
-        analysis/RingDetectorWorkspace.cpp
-        analysis/RingProbe.cpp
         analysis/Sensitivity.cpp
-        analysis/SideCounts.cpp
         analysis/SideEstimator.cpp
+
+        analysis/reference/FaceMatching.cpp
+        analysis/reference/FaceMatching.h
+        analysis/reference/RingDetection.cpp
+        analysis/reference/RingDetection.h
+        analysis/reference/SideCounting.cpp
+        analysis/reference/SideCounting.h
+
+        analysis/colour/Lanes.h
+        analysis/colour/RedBounds.h
+        analysis/colour/RedTable.cpp
+        analysis/colour/RedTable.h
+        analysis/colour/SideCounts.cpp
+        analysis/colour/SideCounts.h
+
+        analysis/ring/RingDetectorCoarse.cpp
+        analysis/ring/RingDetectorMask.cpp
+        analysis/ring/RingDetectorPasses.cpp
+        analysis/ring/RingDetectorPasses.h
+        analysis/ring/RingDetectorRefine.cpp
+        analysis/ring/RingDetectorWorkspace.cpp
+        analysis/ring/RingDetectorWorkspace.h
+        analysis/ring/RingProbe.cpp
+        analysis/ring/RingProbe.h
+
+        analysis/patch/PatchCorrelator.cpp
+        analysis/patch/PatchCorrelator.h
+        analysis/patch/PatchLanes.h
+        analysis/patch/PatchNormaliser.cpp
+        analysis/patch/PatchNormaliser.h
+        analysis/patch/PatchSampler.cpp
+        analysis/patch/PatchSampler.h
+        analysis/patch/PatchSamplerAxes.cpp
     PUBLIC FILE_SET HEADERS BASE_DIRS include FILES
         include/veldrin/core/analysis.h
         include/veldrin/core/analysis/Analysis.h

@@ -73,7 +73,9 @@ std::string formatReal(Real v) {
     return layOut(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void notANumber(std::string_view text) {
     throw NumberFormatError("Número inválido: \"" + std::string(text) + "\"");
@@ -81,9 +83,13 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string formatDouble(double v) { return formatReal(v); }
+std::string formatDouble(double v) {
+    return formatReal(v);
+}
 
-std::string formatFloat(float v) { return formatReal(v); }
+std::string formatFloat(float v) {
+    return formatReal(v);
+}
 
 double parseDecimal(std::string_view text) {
     std::string_view rest = text;
@@ -102,8 +108,8 @@ double parseDecimal(std::string_view text) {
     // Grammar check: digits [ '.' digits ] [ (e|E) [sign] digits ], with at least one mantissa digit.
     std::size_t i = 0;
     std::size_t mantissaDigits = 0;
-    std::size_t leadingZeros = 0;     // zeros before the first significant digit, point ignored
-    std::size_t integerDigits = 0;    // digits before the point
+    std::size_t leadingZeros = 0;   // zeros before the first significant digit, point ignored
+    std::size_t integerDigits = 0;  // digits before the point
     bool seenSignificant = false;
     while (i < rest.size() && isAsciiDigit(rest[i])) {
         ++integerDigits;
@@ -159,11 +165,12 @@ double parseDecimal(std::string_view text) {
         return sign * 0.0;
     }
     double value = 0.0;
-    const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
+    const auto result =
+        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // The decimal exponent of the first significant digit tells overflow from underflow.
-        const long long magnitude = static_cast<long long>(integerDigits) - static_cast<long long>(leadingZeros) +
-                                    exponent;
+        const long long magnitude =
+            static_cast<long long>(integerDigits) - static_cast<long long>(leadingZeros) + exponent;
         return magnitude > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
     }
     if (result.ec != std::errc() || result.ptr != rest.data() + rest.size()) {

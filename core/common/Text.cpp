@@ -1,4 +1,4 @@
-#include "veldrin/core/common/Text.h"
+#include "common/Text.h"
 
 namespace veldrin::core {
 
@@ -81,6 +81,8 @@ std::string_view trimWhitespace(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-bool isBlank(std::string_view text) { return trimWhitespace(text).empty(); }
+bool isBlank(std::string_view text) {
+    return trimWhitespace(text).empty();
+}
 
 }  // namespace veldrin::core

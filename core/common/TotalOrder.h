@@ -28,6 +28,8 @@ inline int compare(double a, double b) {
 // The larger of a running maximum and the next value: the value when it comes after the maximum, else the
 // maximum. So a NaN wins (a broken score is never hidden behind an earlier value), +0.0 beats −0.0, and of
 // equal values the first stays.
-inline double max(double maximum, double next) { return compare(next, maximum) > 0 ? next : maximum; }
+inline double max(double maximum, double next) {
+    return compare(next, maximum) > 0 ? next : maximum;
+}
 
 }  // namespace veldrin::core::total_order

@@ -5,7 +5,7 @@
 #include <exception>
 #include <functional>
 
-#include "veldrin/core/common/Text.h"
+#include "common/Text.h"
 
 namespace veldrin::core {
 namespace {

@@ -19,7 +19,8 @@ RingDetectorConfig GankAlertSession::ringConfig() {
     return config;
 }
 
-GankAlertSession::GankAlertSession(AppSettings settings, std::shared_ptr<const ChampionTemplate> championTemplate)
+GankAlertSession::GankAlertSession(AppSettings settings,
+                                   std::shared_ptr<const ChampionTemplate> championTemplate)
     : analyzer_(MINIMAP_SIZE, ringConfig()),
       // The engine starts with what the all-defaults settings yield; applySettings replaces it at once.
       engine_(AppSettings{}.alertSettings(), SpanishMessages::instance()),
@@ -75,7 +76,8 @@ FrameUpdate GankAlertSession::processMinimap(const RgbImage& minimap, std::int64
     return update(analyzer_.analyzeMinimap(minimap), nowMs);
 }
 
-FrameUpdate GankAlertSession::process(const RgbImage& frame, std::int64_t nowMs, const std::optional<Quad>& quad) {
+FrameUpdate GankAlertSession::process(const RgbImage& frame, std::int64_t nowMs,
+                                      const std::optional<Quad>& quad) {
     const Quad region = quad ? *quad : Quad::rect(0, 0, frame.width(), frame.height());
     return update(analyzer_.analyze(frame, region), nowMs);
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/TotalOrder.h"
 #include "veldrin/core/alerts/Messages.h"
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/facade/GankAlertSession.h"
@@ -23,25 +24,21 @@ std::vector<EngineEnemy> enemiesOf(const Analysis& analysis, double size) {
     for (const ScoredIcon& e : analysis.enemies) {
         const bool isJungler = !junglerMarked && analysis.jungler && analysis.jungler->icon == e.icon;
         junglerMarked = junglerMarked || isJungler;
-        enemies.push_back(EngineEnemy{e.icon.x / size, e.icon.y / size, e.icon.radius / size, e.score, isJungler});
+        enemies.push_back(
+            EngineEnemy{e.icon.x / size, e.icon.y / size, e.icon.radius / size, e.score, isJungler});
     }
     return enemies;
 }
 
-// The highest score, 0.0 for no enemies. A NaN score wins and 0.0 beats -0.0, so the maximum never hides a
-// broken score.
+// The highest score in the total order of doubles (a NaN score wins, 0.0 beats -0.0, so the maximum never
+// hides a broken score); 0.0 for no enemies.
 double bestScoreOf(const Analysis& analysis) {
     if (analysis.enemies.empty()) {
         return 0.0;
     }
     double best = analysis.enemies.front().score;
     for (const ScoredIcon& e : analysis.enemies) {
-        if (std::isnan(best)) {
-            break;
-        }
-        if (std::isnan(e.score) || e.score > best || (e.score == 0.0 && best == 0.0 && !std::signbit(e.score))) {
-            best = e.score;
-        }
+        best = total_order::max(best, e.score);
     }
     return best;
 }
@@ -60,15 +57,17 @@ void TarvelinEngine::configure(const std::map<std::string, std::string>& setting
     session_->applySettings(AppSettings::fromMap(settings));
 }
 
-void TarvelinEngine::setChampionIcon(const std::string& championId, std::span<std::int32_t> argb, std::int32_t width,
-                                     std::int32_t height) {
+void TarvelinEngine::setChampionIcon(const std::string& championId, std::span<std::int32_t> argb,
+                                     std::int32_t width, std::int32_t height) {
     const RgbImage icon(width, height, argb);
     auto championTemplate = std::make_shared<const ChampionTemplate>(
         ChampionTemplate::fromIcon(championId, icon, ChampionTemplate::DEFAULT_ZOOMS));
     session_->setTemplate(std::move(championTemplate));
 }
 
-void TarvelinEngine::clearChampion() { session_->setTemplate(nullptr); }
+void TarvelinEngine::clearChampion() {
+    session_->setTemplate(nullptr);
+}
 
 void TarvelinEngine::reset() {
     session_->engine().reset();
@@ -103,13 +102,15 @@ EngineFrame processBgra(TarvelinEngine& engine, std::span<const std::uint8_t> bg
     return engine.processPixels(nowMs);
 }
 
-void setChampionIconBgra(TarvelinEngine& engine, const std::string& championId, std::span<const std::uint8_t> bgra,
-                         std::int32_t width, std::int32_t height) {
+void setChampionIconBgra(TarvelinEngine& engine, const std::string& championId,
+                         std::span<const std::uint8_t> bgra, std::int32_t width, std::int32_t height) {
     const std::int64_t n = static_cast<std::int64_t>(width) * height;
     if (n < 0 || n > std::numeric_limits<std::int32_t>::max()) {
-        throw std::invalid_argument("Dimensiones inválidas: " + std::to_string(width) + "x" + std::to_string(height));
+        throw std::invalid_argument("Dimensiones inválidas: " + std::to_string(width) + "x" +
+                                    std::to_string(height));
     }
-    // The length is checked before the portrait's own buffer is allocated, so a short buffer never costs memory.
+    // The length is checked before the portrait's own buffer is allocated, so a short buffer never costs
+    // memory.
     if (bgra.size() / 4 < static_cast<std::uint64_t>(n)) {
         throw std::invalid_argument("Buffer BGRA incompleto: " + std::to_string(bgra.size()) + " bytes");
     }

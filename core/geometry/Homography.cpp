@@ -9,7 +9,8 @@
 namespace veldrin::core {
 namespace {
 
-constexpr std::array<Point, 4> UNIT_SQUARE{Point{0.0, 0.0}, Point{1.0, 0.0}, Point{1.0, 1.0}, Point{0.0, 1.0}};
+constexpr std::array<Point, 4> UNIT_SQUARE{Point{0.0, 0.0}, Point{1.0, 0.0}, Point{1.0, 1.0},
+                                           Point{0.0, 1.0}};
 
 }  // namespace
 

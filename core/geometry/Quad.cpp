@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/Text.h"
 #include "veldrin/core/common/NumberText.h"
-#include "veldrin/core/common/Text.h"
 
 namespace veldrin::core {
 namespace {
@@ -71,8 +71,8 @@ std::optional<Quad> Quad::parse(std::optional<std::string_view> s) {
     std::size_t start = 0;
     while (true) {
         const std::size_t semicolon = s->find(';', start);
-        points.push_back(readCorner(
-            s->substr(start, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - start)));
+        points.push_back(readCorner(s->substr(
+            start, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - start)));
         if (semicolon == std::string_view::npos) {
             break;
         }

@@ -4,12 +4,12 @@
 #include <array>
 #include <span>
 
-#include "veldrin/core/common/Rounding.h"
+#include "common/Rounding.h"
 #include "veldrin/core/geometry/Homography.h"
 
 namespace veldrin::core {
 
-RgbImage Warp::toSquare(const RgbImage& frame, const Quad& quad, std::int32_t size, const RgbImage* reuse) {
+RgbImage Warp::toSquare(const RgbImage& frame, const Quad& quad, std::int32_t size, RgbImage* reuse) {
     const bool reusable = reuse != nullptr && reuse->width() == size && reuse->height() == size;
     RgbImage out = reusable ? *reuse : RgbImage::blank(size, size);
 
@@ -26,7 +26,9 @@ RgbImage Warp::toSquare(const RgbImage& frame, const Quad& quad, std::int32_t si
     std::array<double, 3> sample{};
     std::array<double, 3> acc{};
     std::int32_t* dst = out.data();
-    const auto channel = [samples](double sum) { return std::clamp(roundToIntOrThrow(sum / samples), 0, 255); };
+    const auto channel = [samples](double sum) {
+        return std::clamp(roundToIntOrThrow(sum / samples), 0, 255);
+    };
     for (std::int32_t y = 0; y < size; ++y) {
         for (std::int32_t x = 0; x < size; ++x) {
             acc = {0.0, 0.0, 0.0};

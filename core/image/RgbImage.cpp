@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "veldrin/core/common/Rounding.h"
+#include "common/Rounding.h"
 
 namespace veldrin::core {
 namespace {
@@ -46,8 +46,9 @@ RgbImage RgbImage::blank(std::int32_t width, std::int32_t height) {
     if (width < 1 || height < 1) {
         checkSize(width, height, 0);
     }
-    return RgbImage(width, height,
-                    std::vector<std::int32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
+    return RgbImage(
+        width, height,
+        std::vector<std::int32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
 }
 
 std::int32_t RgbImage::get(std::int32_t x, std::int32_t y) const {
@@ -58,7 +59,7 @@ std::int32_t RgbImage::get(std::int32_t x, std::int32_t y) const {
     return data_[index];
 }
 
-void RgbImage::set(std::int32_t x, std::int32_t y, std::int32_t argb) const {
+void RgbImage::set(std::int32_t x, std::int32_t y, std::int32_t argb) {
     const std::int64_t index = static_cast<std::int64_t>(y) * width_ + x;
     if (index < 0 || static_cast<std::uint64_t>(index) >= size_) {
         throw std::out_of_range("Índice fuera de la imagen: " + std::to_string(index));
@@ -86,7 +87,8 @@ void RgbImage::sampleBilinear(double x, double y, std::span<double> out, std::in
     std::int32_t c01 = 0;
     std::int32_t c11 = 0;
     if (x0 >= 0 && y0 >= 0 && x0 < width_ - 1 && y0 < height_ - 1) {
-        const std::int32_t* row = data_ + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width_) + x0;
+        const std::int32_t* row =
+            data_ + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width_) + x0;
         c00 = row[0];
         c10 = row[1];
         c01 = row[width_];
@@ -118,7 +120,9 @@ std::int32_t RgbImage::rgb(std::int32_t r, std::int32_t g, std::int32_t b) {
     return static_cast<std::int32_t>(0xFF000000u | (clamp(r) << 16) | (clamp(g) << 8) | clamp(b));
 }
 
-bool fieldEquals(const RgbImage& a, const RgbImage& b) { return a.sameImage(b); }
+bool fieldEquals(const RgbImage& a, const RgbImage& b) {
+    return a.sameImage(b);
+}
 
 std::int32_t fieldHash(const RgbImage& image) {
     const auto address = reinterpret_cast<std::uintptr_t>(image.data());

@@ -28,7 +28,9 @@ protected:
         pipeline_.configure({}, quad_, 0);
     }
 
-    void giveChampion() { pipeline_.setChampion(testing::JUNGLER, portrait_, portraitWidth_, portraitHeight_); }
+    void giveChampion() {
+        pipeline_.setChampion(testing::JUNGLER, portrait_, portraitWidth_, portraitHeight_);
+    }
 
     std::optional<PipelineOutput> process(const cv::Mat& frame, std::int64_t tMs) {
         return pipeline_.processFrame({frame.data, frame.total() * 4}, frame.cols, frame.rows,
@@ -112,9 +114,9 @@ TEST_F(FramePipelineTest, PassesAlertsOnlyWhileMonitoringAndResetsWhenMonitoring
     process(frame_, 800);
     out = process(frame_, 1000);
     ASSERT_EQ(out->engineFrame.alerts.size(), 1u);
-    EXPECT_EQ(out->alerts, (std::vector<PipelineAlert>{{out->engineFrame.alerts[0].level,
-                                                         out->engineFrame.alerts[0].text,
-                                                         out->engineFrame.alerts[0].kind}}));
+    EXPECT_EQ(out->alerts,
+              (std::vector<PipelineAlert>{{out->engineFrame.alerts[0].level, out->engineFrame.alerts[0].text,
+                                           out->engineFrame.alerts[0].kind}}));
 
     // On again while on: no reset.
     pipeline_.setMonitoring(true);

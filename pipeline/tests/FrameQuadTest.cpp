@@ -36,7 +36,8 @@ TEST(FrameQuadUpright, LabelsCornersByTheirPlaceInTheUprightPicture) {
     const std::array<FrameQuad, 4> labellings{{{A, B, C, D}, {C, A, D, B}, {B, A, D, C}, {D, C, B, A}}};
     for (const UprightCase& c : UPRIGHT_CASES) {
         for (const FrameQuad& drawn : labellings) {
-            EXPECT_EQ(drawn.upright(c.rotation), c.expected) << "rotation " << c.rotation << ", drawn " << drawn;
+            EXPECT_EQ(drawn.upright(c.rotation), c.expected)
+                << "rotation " << c.rotation << ", drawn " << drawn;
         }
     }
 }
@@ -87,17 +88,18 @@ TEST(FrameQuadText, ReadsLenientlyAndRejectsWrongCounts) {
         std::optional<FrameQuad> expected;
     } cases[] = {
         {"0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75", defaultQuad},
-        {"0.3,0.25;;0.7,0.25;0.7,0.75;0.3,0.75", defaultQuad},       // empty piece dropped
-        {";0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75;", defaultQuad},      // leading and trailing ";"
-        {"0.3,,0.25;0.7,0.25;0.7,0.75;0.3,0.75", defaultQuad},       // empty number dropped
-        {"0.3,x,0.25;0.7,0.25;0.7,0.75;0.3,0.75", defaultQuad},      // non-number dropped, two remain
-        {"0.3,0.25;0.7,0.25;0.7,0.75", none},                        // three points
-        {"0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75;0.5,0.5", none},       // five points
-        {"1,2,3;0.7,0.25;0.7,0.75;0.3,0.75", none},                  // three numbers make no point
-        {" 0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75", none},              // a blank is not part of a number
+        {"0.3,0.25;;0.7,0.25;0.7,0.75;0.3,0.75", defaultQuad},   // empty piece dropped
+        {";0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75;", defaultQuad},  // leading and trailing ";"
+        {"0.3,,0.25;0.7,0.25;0.7,0.75;0.3,0.75", defaultQuad},   // empty number dropped
+        {"0.3,x,0.25;0.7,0.25;0.7,0.75;0.3,0.75", defaultQuad},  // non-number dropped, two remain
+        {"0.3,0.25;0.7,0.25;0.7,0.75", none},                    // three points
+        {"0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75;0.5,0.5", none},   // five points
+        {"1,2,3;0.7,0.25;0.7,0.75;0.3,0.75", none},              // three numbers make no point
+        {" 0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75", none},          // a blank is not part of a number
         {"0.3;0.25;0.7;0.25", none},
         {"", none},
-        {"3,-2;1e3,0;NaN,Infinity;.5,+1", FrameQuad{{3, -2}, {1000, 0}, {NAN, INFINITY}, {0.5, 1}}},  // no range check
+        {"3,-2;1e3,0;NaN,Infinity;.5,+1",
+         FrameQuad{{3, -2}, {1000, 0}, {NAN, INFINITY}, {0.5, 1}}},  // no range check
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FrameQuad::parse(c.text), c.expected) << '"' << c.text << '"';

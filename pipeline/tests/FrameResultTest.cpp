@@ -12,7 +12,8 @@ using veldrin::core::EngineFrame;
 
 EngineFrame frameWithEverything() {
     EngineFrame frame;
-    frame.enemies = {{0.5, 0.25, 0.0375, 0.61, false}, {0.1, 0.9, 0.04, 0.83, true}, {0.7, 0.3, 0.05, 0.2, false}};
+    frame.enemies = {
+        {0.5, 0.25, 0.0375, 0.61, false}, {0.1, 0.9, 0.04, 0.83, true}, {0.7, 0.3, 0.05, 0.2, false}};
     frame.alerts = {{"Jungla en río top", "WARNING", "APPEARED"}};
     frame.junglerVisible = true;
     frame.zoneText = "río top";
@@ -54,7 +55,8 @@ TEST(FrameResult, AlertsPassOnlyWhileMonitoringWithAChampion) {
         bool passes;
     } cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
     for (const auto& c : cases) {
-        EXPECT_EQ(gateAlerts(frame, c.monitoring, c.hasChampion), c.passes ? passed : std::vector<PipelineAlert>{})
+        EXPECT_EQ(gateAlerts(frame, c.monitoring, c.hasChampion),
+                  c.passes ? passed : std::vector<PipelineAlert>{})
             << c.monitoring << c.hasChampion;
     }
 }

@@ -19,7 +19,9 @@ TEST(FrameThrottle, PassesOneFramePerIntervalOfMediaTime) {
     } cases[] = {
         // Still images 0.2 s apart are all analysed: 0.2 * 3 = 0.6000000000000001 cannot drop one.
         {"stills", {0, 200, 400, 600, 800, 1000}, {true, true, true, true, true, true}},
-        {"camera at 30 fps", {0, 33, 67, 100, 133, 167, 200, 233, 400}, {true, false, false, false, false, false, true, false, true}},
+        {"camera at 30 fps",
+         {0, 33, 67, 100, 133, 167, 200, 233, 400},
+         {true, false, false, false, false, false, true, false, true}},
         {"just under", {1000, 1199, 1200, 1399, 1400}, {true, false, true, false, true}},
         {"first frame at any time", {-5000, -4800}, {true, true}},
         // Measured from the last frame that passed, not from the last frame seen.

@@ -213,7 +213,7 @@ inline cv::Mat convertWholeFrame(const LayoutFrame& frame) {
 
 // A synthetic minimap (tarvelin::synth busy scene, 320×320) as BGRA.
 inline cv::Mat sceneMinimap(std::uint32_t seed) {
-    const veldrin::core::RgbImage scene = tarvelin::synth::renderScene(tarvelin::synth::busyScene(seed, 320));
+    veldrin::core::RgbImage scene = tarvelin::synth::renderScene(tarvelin::synth::busyScene(seed, 320));
     return cv::Mat(scene.height(), scene.width(), CV_8UC4, scene.data()).clone();  // 0xAARRGGBB is B, G, R, A
 }
 

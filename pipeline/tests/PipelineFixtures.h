@@ -14,7 +14,9 @@
 
 namespace tarvelin::pipeline::testing {
 
-inline std::string realdata(const std::string& relative) { return std::string(TARVELIN_REALDATA_DIR) + "/" + relative; }
+inline std::string realdata(const std::string& relative) {
+    return std::string(TARVELIN_REALDATA_DIR) + "/" + relative;
+}
 
 // A real minimap in which the enemy jungler's portrait below is recognised.
 inline const std::string MINIMAP = "minimaps/5.png";

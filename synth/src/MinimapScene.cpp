@@ -40,16 +40,17 @@ MinimapScene busyScene(std::uint32_t seed, std::int32_t size) {
         icon.portraitSeed = seed * 16 + static_cast<std::uint32_t>(i);
         scene.icons.push_back(icon);
     }
-    const std::array<DistractorKind, 7> kinds{DistractorKind::TOWER, DistractorKind::TOWER, DistractorKind::TOWER,
-                                              DistractorKind::DOT,   DistractorKind::DOT,   DistractorKind::DOT,
-                                              DistractorKind::PING};
+    const std::array<DistractorKind, 7> kinds{
+        DistractorKind::TOWER, DistractorKind::TOWER, DistractorKind::TOWER, DistractorKind::DOT,
+        DistractorKind::DOT,   DistractorKind::DOT,   DistractorKind::PING};
     for (const DistractorKind kind : kinds) {
         Distractor d;
         d.kind = kind;
         centre(slots[next++], d.x, d.y);
         d.size = (kind == DistractorKind::TOWER ? random.uniform(6.0, 9.0)
                   : kind == DistractorKind::DOT ? random.uniform(2.0, 3.0)
-                                                : random.uniform(7.0, 10.0)) * k;
+                                                : random.uniform(7.0, 10.0)) *
+                 k;
         scene.distractors.push_back(d);
     }
     // Minion-like dots halfway between two horizontally neighbouring slots.

@@ -18,7 +18,8 @@ inline std::uint32_t mix(std::uint32_t h) {
 }
 
 inline std::uint32_t hash(std::uint32_t seed, std::int32_t x, std::int32_t y) {
-    return mix(seed ^ mix(static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ mix(static_cast<std::uint32_t>(y) + 0x7F4A7C15u)));
+    return mix(seed ^ mix(static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
+                          mix(static_cast<std::uint32_t>(y) + 0x7F4A7C15u)));
 }
 
 // Uniform in 0..1 for a lattice point.

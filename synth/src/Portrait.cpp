@@ -18,19 +18,31 @@ Rgb fromHsv(double hue, double saturation, double value) {
     const double x = c * (1 - std::abs(std::fmod(h, 2.0) - 1));
     Rgb rgb{};
     switch (static_cast<int>(h) % 6) {
-        case 0: rgb = {c, x, 0}; break;
-        case 1: rgb = {x, c, 0}; break;
-        case 2: rgb = {0, c, x}; break;
-        case 3: rgb = {0, x, c}; break;
-        case 4: rgb = {x, 0, c}; break;
-        default: rgb = {c, 0, x}; break;
+        case 0:
+            rgb = {c, x, 0};
+            break;
+        case 1:
+            rgb = {x, c, 0};
+            break;
+        case 2:
+            rgb = {0, c, x};
+            break;
+        case 3:
+            rgb = {0, x, c};
+            break;
+        case 4:
+            rgb = {x, 0, c};
+            break;
+        default:
+            rgb = {c, 0, x};
+            break;
     }
     const double m = value - c;
     return {(rgb[0] + m) * 255, (rgb[1] + m) * 255, (rgb[2] + m) * 255};
 }
 
-// Hues 60..240 degrees only: any blend of two such colours keeps its hue on that half circle, far from the ring
-// red around 0 degrees.
+// Hues 60..240 degrees only: any blend of two such colours keeps its hue on that half circle, far from the
+// ring red around 0 degrees.
 Rgb paletteColour(noise::Stream& random) {
     return fromHsv(random.uniform(60.0, 240.0), random.uniform(0.2, 0.85), random.uniform(0.3, 0.95));
 }
@@ -40,7 +52,9 @@ Rgb mix(const Rgb& a, const Rgb& b, double t) {
 }
 
 // 1 inside, 0 outside, a soft edge of `width` around the level set f = 1.
-double softInside(double f, double width) { return std::clamp((1.0 - f) / width + 0.5, 0.0, 1.0); }
+double softInside(double f, double width) {
+    return std::clamp((1.0 - f) / width + 0.5, 0.0, 1.0);
+}
 
 }  // namespace
 
@@ -86,7 +100,8 @@ std::int32_t Portrait::colourAt(double u, double v) const {
         double weight = 0.0;
         switch (s.kind) {
             case ShapeKind::ELLIPSE:
-                weight = softInside(std::sqrt((along * along) / (s.a * s.a) + (across * across) / (s.b * s.b)), 0.1);
+                weight = softInside(
+                    std::sqrt((along * along) / (s.a * s.a) + (across * across) / (s.b * s.b)), 0.1);
                 break;
             case ShapeKind::STRIPE:
                 weight = softInside(std::abs(across) / s.a, 0.15);

@@ -36,12 +36,15 @@ Rgb unpack(std::int32_t argb) {
 }
 
 std::int32_t pack(const Rgb& c) {
-    return RgbImage::rgb(static_cast<std::int32_t>(std::lround(c[0])), static_cast<std::int32_t>(std::lround(c[1])),
+    return RgbImage::rgb(static_cast<std::int32_t>(std::lround(c[0])),
+                         static_cast<std::int32_t>(std::lround(c[1])),
                          static_cast<std::int32_t>(std::lround(c[2])));
 }
 
 // Coverage 0..1 of a band of half-width `half` around distance 0, with a one-pixel anti-aliased edge.
-double band(double distance, double half) { return std::clamp(half + 0.5 - distance, 0.0, 1.0); }
+double band(double distance, double half) {
+    return std::clamp(half + 0.5 - distance, 0.0, 1.0);
+}
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
     const double vx = bx - ax;
@@ -60,17 +63,17 @@ constexpr std::array<std::array<double, 4>, 5> LANES{{
     {0.92, 0.92, 0.92, 0.20},
 }};
 
-void blendPixel(const RgbImage& image, std::int32_t x, std::int32_t y, std::int32_t argb, double alpha) {
+void blendPixel(RgbImage& image, std::int32_t x, std::int32_t y, std::int32_t argb, double alpha) {
     if (alpha <= 0.0) {
         return;
     }
     image.set(x, y, pack(mix(unpack(image.get(x, y)), unpack(argb), std::min(alpha, 1.0))));
 }
 
-// Calls paint(x, y, px, py) for every pixel of the image whose centre (px, py) lies within `reach` of (cx, cy)
-// along both axes.
+// Calls paint(x, y, px, py) for every pixel of the image whose centre (px, py) lies within `reach` of (cx,
+// cy) along both axes.
 template <class Paint>
-void forBox(const RgbImage& image, double cx, double cy, double reach, Paint paint) {
+void forBox(RgbImage& image, double cx, double cy, double reach, Paint paint) {
     const auto x0 = static_cast<std::int32_t>(std::max(0.0, std::floor(cx - reach)));
     const auto y0 = static_cast<std::int32_t>(std::max(0.0, std::floor(cy - reach)));
     const auto x1 = static_cast<std::int32_t>(std::min<double>(image.width() - 1, std::ceil(cx + reach)));
@@ -82,13 +85,13 @@ void forBox(const RgbImage& image, double cx, double cy, double reach, Paint pai
     }
 }
 
-void drawDot(const RgbImage& image, const Distractor& d) {
+void drawDot(RgbImage& image, const Distractor& d) {
     forBox(image, d.x, d.y, d.size + 1, [&](std::int32_t x, std::int32_t y, double px, double py) {
         blendPixel(image, x, y, d.argb, band(std::hypot(px - d.x, py - d.y), d.size - 0.5));
     });
 }
 
-void drawTower(const RgbImage& image, const Distractor& d) {
+void drawTower(RgbImage& image, const Distractor& d) {
     const double half = d.size * 0.5;
     forBox(image, d.x, d.y, half + 1, [&](std::int32_t x, std::int32_t y, double px, double py) {
         const double edge = std::max(std::abs(px - d.x), std::abs(py - d.y));
@@ -100,7 +103,7 @@ void drawTower(const RgbImage& image, const Distractor& d) {
     });
 }
 
-void drawPing(const RgbImage& image, const Distractor& d) {
+void drawPing(RgbImage& image, const Distractor& d) {
     forBox(image, d.x, d.y, d.size + 2, [&](std::int32_t x, std::int32_t y, double px, double py) {
         const double dx = px - d.x;
         const double dy = py - d.y;
@@ -112,26 +115,28 @@ void drawPing(const RgbImage& image, const Distractor& d) {
     });
 }
 
-void drawIcon(const RgbImage& image, const SceneIcon& icon) {
+void drawIcon(RgbImage& image, const SceneIcon& icon) {
     const Portrait face(icon.portraitSeed);
     const std::int32_t ring = icon.team == Team::RED ? RED_RING : BLUE_RING;
     const double half = icon.thickness * 0.5;
-    forBox(image, icon.x, icon.y, icon.radius + half + 1, [&](std::int32_t x, std::int32_t y, double px, double py) {
-        const double dx = px - icon.x;
-        const double dy = py - icon.y;
-        const double d = std::hypot(dx, dy);
-        if (d < icon.radius) {
-            image.set(x, y, face.colourAt(dx / icon.radius, dy / icon.radius));
-        }
-        blendPixel(image, x, y, ring, band(std::abs(d - icon.radius), half));
-    });
+    forBox(image, icon.x, icon.y, icon.radius + half + 1,
+           [&](std::int32_t x, std::int32_t y, double px, double py) {
+               const double dx = px - icon.x;
+               const double dy = py - icon.y;
+               const double d = std::hypot(dx, dy);
+               if (d < icon.radius) {
+                   image.set(x, y, face.colourAt(dx / icon.radius, dy / icon.radius));
+               }
+               blendPixel(image, x, y, ring, band(std::abs(d - icon.radius), half));
+           });
 }
 
 }  // namespace
 
-void renderBackground(std::int32_t size, std::uint32_t seed, const RgbImage& target) {
+void renderBackground(std::int32_t size, std::uint32_t seed, RgbImage& target) {
     if (target.width() != size || target.height() != size) {
-        throw std::invalid_argument("La escena sintética es de " + std::to_string(size) + "x" + std::to_string(size));
+        throw std::invalid_argument("La escena sintética es de " + std::to_string(size) + "x" +
+                                    std::to_string(size));
     }
     const double s = size;
     const double laneHalf = 0.022 * s;
@@ -141,12 +146,15 @@ void renderBackground(std::int32_t size, std::uint32_t seed, const RgbImage& tar
         for (std::int32_t x = 0; x < size; ++x) {
             const double px = x + 0.5;
             const double py = y + 0.5;
-            const double patches = noise::value(seed, px, py, 0.06 * s) * 0.7 + noise::value(seed + 1, px, py, 0.02 * s) * 0.3;
+            const double patches =
+                noise::value(seed, px, py, 0.06 * s) * 0.7 + noise::value(seed + 1, px, py, 0.02 * s) * 0.3;
             Rgb colour = mix(JUNGLE_GREEN, JUNGLE_OLIVE, patches);
-            colour = mix(colour, RIVER, band(segmentDistance(px, py, 0.2 * s, 0.2 * s, 0.8 * s, 0.8 * s), riverHalf));
+            colour = mix(colour, RIVER,
+                         band(segmentDistance(px, py, 0.2 * s, 0.2 * s, 0.8 * s, 0.8 * s), riverHalf));
             double lane = 0.0;
             for (const auto& l : LANES) {
-                lane = std::max(lane, band(segmentDistance(px, py, l[0] * s, l[1] * s, l[2] * s, l[3] * s), laneHalf));
+                lane = std::max(
+                    lane, band(segmentDistance(px, py, l[0] * s, l[1] * s, l[2] * s, l[3] * s), laneHalf));
             }
             colour = mix(colour, LANE, lane);
             colour = mix(colour, BLUE_BASE, band(std::hypot(px - 0.09 * s, py - 0.91 * s), baseRadius));
@@ -158,7 +166,7 @@ void renderBackground(std::int32_t size, std::uint32_t seed, const RgbImage& tar
     }
 }
 
-void renderScene(const MinimapScene& scene, const RgbImage& target) {
+void renderScene(const MinimapScene& scene, RgbImage& target) {
     renderBackground(scene.size, scene.seed, target);
     for (const Distractor& d : scene.distractors) {
         if (d.kind == DistractorKind::TOWER) {

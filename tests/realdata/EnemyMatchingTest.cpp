@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "EnemyMatching.h"
+#include "tarvelin/realdata/EnemyMatching.h"
 
-namespace veldrin::realdata {
+namespace tarvelin::realdata {
 namespace {
 
-using core::Point;
+using veldrin::core::Point;
 
 LabelledIcon box(const char* champion, double cx, double cy, Team team) {
     LabelledIcon icon;
@@ -81,9 +81,8 @@ TEST(EnemyMatching, JunglerPickOutcome) {
         JunglerOutcome outcome;
     };
     const Case cases[] = {
-        {Point{69, 51}, JunglerOutcome::CORRECT},
-        {Point{50, 50}, JunglerOutcome::WRONG},  // another enemy
-        {Point{200, 50}, JunglerOutcome::WRONG},  // an unknown box is still not the champion's
+        {Point{69, 51}, JunglerOutcome::CORRECT}, {Point{50, 50}, JunglerOutcome::WRONG},  // another enemy
+        {Point{200, 50}, JunglerOutcome::WRONG},   // an unknown box is still not the champion's
         {Point{100, 100}, JunglerOutcome::WRONG},  // nowhere
         {std::nullopt, JunglerOutcome::MISSED},
     };
@@ -100,4 +99,4 @@ TEST(EnemyMatching, ScalesAnalysedPixelsBackToTheLabelledImage) {
 }
 
 }  // namespace
-}  // namespace veldrin::realdata
+}  // namespace tarvelin::realdata

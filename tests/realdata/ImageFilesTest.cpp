@@ -7,9 +7,9 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "ImageFiles.h"
+#include "tarvelin/realdata/ImageFiles.h"
 
-namespace veldrin::realdata {
+namespace tarvelin::realdata {
 namespace {
 
 TEST(ImageFiles, PremultiplyRoundsHalfUp) {
@@ -18,8 +18,8 @@ TEST(ImageFiles, PremultiplyRoundsHalfUp) {
     };
     const Case cases[] = {
         {255, 255, 255}, {200, 0, 0}, {255, 128, 128}, {1, 127, 0},  // 0.498 rounds down
-        {1, 128, 1},  // 0.502 rounds up
-        {3, 85, 1},  // exactly 1.0
+        {1, 128, 1},                                                 // 0.502 rounds up
+        {3, 85, 1},                                                  // exactly 1.0
         {51, 5, 1},  // exactly 1.0: no off-by-one at exact quotients
         {100, 51, 20},
     };
@@ -45,13 +45,13 @@ protected:
 };
 
 TEST_F(ImageFilesRoundTrip, PacksAsArgbStraightOrPremultiplied) {
-    const core::RgbImage straight = readImage(path_, AlphaMode::STRAIGHT);
+    const veldrin::core::RgbImage straight = readImage(path_, AlphaMode::STRAIGHT);
     ASSERT_EQ(straight.width(), 2);
     ASSERT_EQ(straight.height(), 1);
     EXPECT_EQ(static_cast<std::uint32_t>(straight.get(0, 0)), 0xFFFA780Au);
     EXPECT_EQ(static_cast<std::uint32_t>(straight.get(1, 0)), 0x80FA780Au);
 
-    const core::RgbImage pre = readImage(path_, AlphaMode::PREMULTIPLIED);
+    const veldrin::core::RgbImage pre = readImage(path_, AlphaMode::PREMULTIPLIED);
     EXPECT_EQ(static_cast<std::uint32_t>(pre.get(0, 0)), 0xFFFA780Au);
     // 250·128/255 = 125.49 -> 125, 120·128/255 = 60.2 -> 60, 10·128/255 = 5.02 -> 5.
     EXPECT_EQ(static_cast<std::uint32_t>(pre.get(1, 0)), 0x807D3C05u);
@@ -67,4 +67,4 @@ TEST(ImageFiles, UnreadableFileNamesThePath) {
 }
 
 }  // namespace
-}  // namespace veldrin::realdata
+}  // namespace tarvelin::realdata

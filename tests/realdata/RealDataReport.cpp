@@ -13,11 +13,11 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "Evaluation.h"
+#include "tarvelin/realdata/Evaluation.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/geometry/Warp.h"
 
-namespace veldrin::realdata {
+namespace tarvelin::realdata {
 namespace {
 
 // Whole pictures at twice the analysed size; close-ups of each missed enemy at six times, 64 px around it.
@@ -27,18 +27,21 @@ constexpr int CLOSE_SIDE = 64;
 
 const char* teamName(Team t) {
     switch (t) {
-        case Team::ENEMY: return "enemy";
-        case Team::ALLY: return "ally";
-        case Team::UNKNOWN: return "unknown";
+        case Team::ENEMY:
+            return "enemy";
+        case Team::ALLY:
+            return "ally";
+        case Team::UNKNOWN:
+            return "unknown";
     }
     return "?";
 }
 
 cv::Mat drawAnnotated(const RealDataSet& data, const ImageResult& r, int zoom) {
     const LabelledImage& labels = data.labels()[r.index];
-    const core::RgbImage& source = data.minimaps()[r.index];
-    const core::RgbImage square = core::Warp::toSquare(
-        source, core::Quad::rect(0, 0, source.width(), source.height()), ANALYSIS_SIZE);
+    const veldrin::core::RgbImage& source = data.minimaps()[r.index];
+    veldrin::core::RgbImage square = veldrin::core::Warp::toSquare(
+        source, veldrin::core::Quad::rect(0, 0, source.width(), source.height()), ANALYSIS_SIZE);
     const cv::Mat bgra(square.height(), square.width(), CV_8UC4, square.data());
     cv::Mat canvas;
     cv::cvtColor(bgra, canvas, cv::COLOR_BGRA2BGR);
@@ -58,7 +61,7 @@ cv::Mat drawAnnotated(const RealDataSet& data, const ImageResult& r, int zoom) {
         cv::putText(canvas, icon.champion, tl + cv::Point(0, -3), cv::FONT_HERSHEY_PLAIN, 0.9, colour, 1);
     }
     for (std::size_t d = 0; d < r.detections.size(); ++d) {
-        const core::EnemyIcon& e = r.detections[d].icon;
+        const veldrin::core::EnemyIcon& e = r.detections[d].icon;
         const DetectionVerdict v = r.match.verdicts[d];
         const cv::Scalar colour = v == DetectionVerdict::TRUE_POSITIVE ? cv::Scalar(0, 255, 0)
                                   : v == DetectionVerdict::ON_UNKNOWN  ? cv::Scalar(255, 255, 0)
@@ -75,8 +78,10 @@ void annotate(const RealDataSet& data, const ImageResult& r, const std::string& 
     cv::Mat close;
     for (std::size_t i = 0; i < labels.icons.size(); ++i) {
         const LabelledIcon& icon = labels.icons[i];
-        if (icon.team != Team::ENEMY || r.match.found[i]) continue;
-        if (close.empty()) close = drawAnnotated(data, r, CLOSE_ZOOM);
+        if (icon.team != Team::ENEMY || r.match.found[i])
+            continue;
+        if (close.empty())
+            close = drawAnnotated(data, r, CLOSE_ZOOM);
         const double k = static_cast<double>(ANALYSIS_SIZE) / labels.width;
         const int side = CLOSE_SIDE * CLOSE_ZOOM;
         const cv::Rect roi = cv::Rect(static_cast<int>(icon.cx * k * CLOSE_ZOOM) - side / 2,
@@ -98,16 +103,19 @@ void report(RealDataSet& data, const std::vector<ImageResult>& results, const st
             if (icon.team == Team::ENEMY && !r.match.found[i]) {
                 interesting = true;
                 std::printf("%s: enemy %s missed at (%.1f, %.1f) r %.1f%s\n", labels.image.c_str(),
-                            icon.champion.c_str(), icon.cx, icon.cy, icon.r, icon.truncated ? " truncated" : "");
+                            icon.champion.c_str(), icon.cx, icon.cy, icon.r,
+                            icon.truncated ? " truncated" : "");
             }
         }
         int counts[5] = {};
-        for (DetectionVerdict v : r.match.verdicts) ++counts[static_cast<int>(v)];
+        for (DetectionVerdict v : r.match.verdicts)
+            ++counts[static_cast<int>(v)];
         std::printf("%s: %zu detections: %d true, %d on ally, %d duplicate, %d on nothing, %d on unknown\n",
                     labels.image.c_str(), r.detections.size(), counts[0], counts[2], counts[3], counts[4],
                     counts[1]);
         for (const JunglerTrial& t : r.trials) {
-            if (t.outcome == JunglerOutcome::CORRECT) continue;
+            if (t.outcome == JunglerOutcome::CORRECT)
+                continue;
             interesting = true;
             const std::string picked = t.pickBox ? labels.icons[*t.pickBox].champion + " (" +
                                                        teamName(labels.icons[*t.pickBox].team) + ")"
@@ -131,21 +139,28 @@ void report(RealDataSet& data, const std::vector<ImageResult>& results, const st
     const Figures f = summarise(results);
     std::printf("\nenemy recall %.4f (%d/%d), precision %.4f (%d false)\n", f.enemies.recall(),
                 f.enemies.truePositives, f.enemies.enemies, f.enemies.precision(), f.enemies.falsePositives);
-    std::printf("jungler: correct %.4f, wrong %.4f, missed %.4f over %d trials\n", f.correctRate(), f.wrongRate(),
-                f.missedRate(), f.trials);
-    std::printf("failed trials: %d champion icon not detected, %d detected but under the threshold, %d beaten "
-                "by another icon\n",
-                notDetected, lowScore, beaten);
+    std::printf("jungler: correct %.4f, wrong %.4f, missed %.4f over %d trials\n", f.correctRate(),
+                f.wrongRate(), f.missedRate(), f.trials);
+    std::printf(
+        "failed trials: %d champion icon not detected, %d detected but under the threshold, %d beaten "
+        "by another icon\n",
+        notDetected, lowScore, beaten);
 }
 
 }  // namespace
-}  // namespace veldrin::realdata
+}  // namespace tarvelin::realdata
 
 int main(int argc, char** argv) {
     const std::string outDir = argc > 1 ? argv[1] : "";
-    if (!outDir.empty()) std::filesystem::create_directories(outDir);
-    veldrin::realdata::RealDataSet data(TARVELIN_REALDATA_DIR);
-    const auto results = veldrin::realdata::evaluateAll(data, veldrin::realdata::Scope::ENEMIES_AND_JUNGLER);
-    veldrin::realdata::report(data, results, outDir);
+    if (!outDir.empty())
+        std::filesystem::create_directories(outDir);
+    if (const auto why = tarvelin::realdata::RealDataSet::missing(TARVELIN_REALDATA_DIR)) {
+        std::fprintf(stderr, "%s\n", why->c_str());
+        return 1;
+    }
+    tarvelin::realdata::RealDataSet data(TARVELIN_REALDATA_DIR);
+    const auto results =
+        tarvelin::realdata::evaluateAll(data, tarvelin::realdata::Scope::ENEMIES_AND_JUNGLER);
+    tarvelin::realdata::report(data, results, outDir);
     return 0;
 }

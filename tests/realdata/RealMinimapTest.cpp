@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "Evaluation.h"
-#include "RealDataSet.h"
+#include "tarvelin/realdata/Evaluation.h"
+#include "tarvelin/realdata/RealDataSet.h"
 
-namespace veldrin::realdata {
+namespace tarvelin::realdata {
 namespace {
 
 // Measured by the analysis on this set (recall 0.9615, precision 0.4815, correct 0.8045, wrong 0.0449); the
@@ -31,10 +33,20 @@ struct ExpectedFigures {
 constexpr double FOUR_DECIMALS = 0.5e-4;
 
 // The decoded set, shared by the tests below. gtest_discover_tests runs every test in its own process, so
-// each test analyses only what it checks.
+// each test analyses only what it checks. Without the set (it lives beside the repository) the tests are
+// skipped and say what is missing.
 class RealMinimaps : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { data_ = std::make_unique<RealDataSet>(TARVELIN_REALDATA_DIR); }
+    static void SetUpTestSuite() {
+        if (!RealDataSet::missing(TARVELIN_REALDATA_DIR)) {
+            data_ = std::make_unique<RealDataSet>(TARVELIN_REALDATA_DIR);
+        }
+    }
+    void SetUp() override {
+        if (const std::optional<std::string> why = RealDataSet::missing(TARVELIN_REALDATA_DIR)) {
+            GTEST_SKIP() << *why;
+        }
+    }
     static void TearDownTestSuite() { data_.reset(); }
 
     static std::unique_ptr<RealDataSet> data_;
@@ -92,4 +104,4 @@ TEST_F(RealMinimaps, JunglerRecognition) {
 }
 
 }  // namespace
-}  // namespace veldrin::realdata
+}  // namespace tarvelin::realdata

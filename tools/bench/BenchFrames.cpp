@@ -6,16 +6,14 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ReferencePipeline.h"
-#include "ImageFiles.h"
-#include "Labels.h"
+#include "tarvelin/realdata/ImageFiles.h"
+#include "tarvelin/realdata/Labels.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "tarvelin/synth/Portrait.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/geometry/Warp.h"
 
 namespace tarvelin::bench {
-
-namespace realdata = veldrin::realdata;
 
 namespace {
 
@@ -81,7 +79,7 @@ CameraFrames cameraFrames(const FrameSet& minimaps, std::size_t count) {
     const cv::Mat h = cv::getPerspectiveTransform(src, dst);
     for (std::size_t i = 0; i < count && i < minimaps.frames.size(); ++i) {
         const core::RgbImage& m = minimaps.frames[i];
-        const cv::Mat bgra(m.height(), m.width(), CV_8UC4, m.data());
+        const cv::Mat bgra(m.height(), m.width(), CV_8UC4, const_cast<std::int32_t*>(m.data()));
         // The rest of the screen: a dim grey desktop.
         cv::Mat frame(CameraFrames::HEIGHT, CameraFrames::WIDTH, CV_8UC4, cv::Scalar(40, 40, 40, 255));
         cv::warpPerspective(bgra, frame, h, frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);

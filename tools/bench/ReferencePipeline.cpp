@@ -9,7 +9,7 @@ namespace tarvelin::bench {
 
 cv::Mat ReferencePipeline::toBgr(const core::RgbImage& image) {
     // 0xAARRGGBB in little-endian memory is the byte order B, G, R, A.
-    const cv::Mat bgra(image.height(), image.width(), CV_8UC4, image.data());
+    const cv::Mat bgra(image.height(), image.width(), CV_8UC4, const_cast<std::int32_t*>(image.data()));
     cv::Mat bgr;
     cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
     return bgr;

@@ -17,6 +17,7 @@
 
 #include "AnalysisBenchmarks.h"
 #include "BenchFrames.h"
+#include "PlainBenchmarks.h"
 #include "YuvBenchmarks.h"
 
 namespace tarvelin::bench {
@@ -90,6 +91,11 @@ int summarise(const SummaryReporter& reporter) {
             std::printf("   reference %.4f   reference/ours %.2f", ref->second.medianMs,
                         ref->second.medianMs / ours->second.medianMs);
         }
+        const auto plain = figures.find(std::string("plain/") + set);
+        if (plain != figures.end() && ours->second.medianMs > 0.0) {
+            std::printf("   plain %.4f   plain/ours %.1f", plain->second.medianMs,
+                        plain->second.medianMs / ours->second.medianMs);
+        }
         std::printf(
             "\n             steady state: %.1f allocations, %.0f bytes per frame; image allocations: %.0f\n",
             ours->second.allocs, ours->second.bytes, ours->second.images);
@@ -148,6 +154,7 @@ int main(int argc, char** argv) {
     for (const FrameSet* set : {&real, &synthetic}) {
         registerAnalysisBenchmarks(*set);
         registerReferenceBenchmarks(*set);
+        registerPlainBenchmarks(*set);
     }
     registerFramePathBenchmark(real, camera);
     registerYuvBenchmarks(real, camera);

@@ -9,7 +9,9 @@ namespace tarvelin::replay {
 
 namespace {
 
-std::string optionalString(const std::optional<std::string>& text) { return text ? jsonString(*text) : "null"; }
+std::string optionalString(const std::optional<std::string>& text) {
+    return text ? jsonString(*text) : "null";
+}
 
 }  // namespace
 
@@ -47,11 +49,14 @@ std::string jsonString(std::string_view text) {
     return out;
 }
 
-std::string jsonNumber(double value) { return std::isfinite(value) ? veldrin::core::formatDouble(value) : "null"; }
+std::string jsonNumber(double value) {
+    return std::isfinite(value) ? veldrin::core::formatDouble(value) : "null";
+}
 
 std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::core::EngineFrame& frame,
                      bool reported) {
-    std::string line = "{\"frame\":" + std::to_string(frameIndex) + ",\"t\":" + std::to_string(tMs) + ",\"enemies\":[";
+    std::string line =
+        "{\"frame\":" + std::to_string(frameIndex) + ",\"t\":" + std::to_string(tMs) + ",\"enemies\":[";
     for (std::size_t i = 0; i < frame.enemies.size(); ++i) {
         const veldrin::core::EngineEnemy& enemy = frame.enemies[i];
         line += i == 0 ? "{" : ",{";
@@ -61,7 +66,8 @@ std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::c
     }
     line += "],\"junglerVisible\":";
     line += frame.junglerVisible ? "true" : "false";
-    line += ",\"zone\":" + optionalString(frame.zoneText) + ",\"lastSeenMs\":" + std::to_string(frame.lastSeenMs) +
+    line += ",\"zone\":" + optionalString(frame.zoneText) +
+            ",\"lastSeenMs\":" + std::to_string(frame.lastSeenMs) +
             ",\"side\":" + optionalString(frame.side) + ",\"bestScore\":" + jsonNumber(frame.bestScore) +
             ",\"elapsedMs\":" + std::to_string(frame.elapsedMs) + ",\"alerts\":[";
     if (reported) {

@@ -10,7 +10,7 @@ namespace {
 
 // The keys of the engine's key/value settings form.
 constexpr std::array<std::string_view, 12> SETTING_KEYS{
-    "championId", "championName", "role",  "side",        "sensitivity", "voice", "sounds", "vibrate",
+    "championId",          "championName",    "role", "side", "sensitivity", "voice", "sounds", "vibrate",
     "announceZoneChanges", "announceMissing", "quad", "fps"};
 
 // Longest still-image interval accepted: one day, far beyond any sensible recording rate.
@@ -21,8 +21,8 @@ std::int64_t parseInterval(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
         value > MAX_INTERVAL_MS) {
-        throw UsageError("--interval-ms espera milisegundos enteros entre 1 y 86400000, no \"" + std::string(text) +
-                         "\"");
+        throw UsageError("--interval-ms espera milisegundos enteros entre 1 y 86400000, no \"" +
+                         std::string(text) + "\"");
     }
     return value;
 }
@@ -107,8 +107,9 @@ ReplayOptions parseOptions(int argc, const char* const* argv) {
             const std::string_view text = value();
             const auto quad = pipeline::FrameQuad::parse(text);
             if (!quad) {
-                throw UsageError("--quad espera \"x,y;x,y;x,y;x,y\" (sup-izq;sup-der;inf-der;inf-izq), no \"" +
-                                 std::string(text) + "\"");
+                throw UsageError(
+                    "--quad espera \"x,y;x,y;x,y;x,y\" (sup-izq;sup-der;inf-der;inf-izq), no \"" +
+                    std::string(text) + "\"");
             }
             options.quad = *quad;
             quadGiven = true;
@@ -149,14 +150,17 @@ ReplayOptions parseOptions(int argc, const char* const* argv) {
 
 const char* usageText() {
     return "Uso: tarvelin-replay [opciones] ENTRADA...\n"
-           "  ENTRADA            imágenes PNG/JPEG, carpetas de imágenes (en orden de nombre) o un único video\n"
-           "  --minimap          las entradas ya son minimapas: sin cuadrilátero; 320×320 tal cual, cualquier\n"
+           "  ENTRADA            imágenes PNG/JPEG, carpetas de imágenes (en orden de nombre) o un único "
+           "video\n"
+           "  --minimap          las entradas ya son minimapas: sin cuadrilátero; 320×320 tal cual, "
+           "cualquier\n"
            "                     otro tamaño remuestreado a 320×320 por el propio warp del núcleo\n"
            "  --quad TEXTO       esquinas del minimapa en el cuadro, fracciones 0..1, \"x,y;x,y;x,y;x,y\"\n"
            "                     (sup-izq;sup-der;inf-der;inf-izq); por omisión, el cuadro entero\n"
            "  --rotation GRADOS  rotación de los cuadros para enderezar el cuadrilátero: 0, 90, 180 o 270\n"
            "                     (por omisión 0)\n"
-           "  --portrait ARCHIVO retrato del jungla enemigo (PNG); activa la vigilancia desde el primer cuadro\n"
+           "  --portrait ARCHIVO retrato del jungla enemigo (PNG); activa la vigilancia desde el primer "
+           "cuadro\n"
            "  --champion ID      identificador del campeón (por omisión, el nombre del archivo del retrato)\n"
            "  --set CLAVE=VALOR  ajuste del motor (role, side, sensitivity, announceZoneChanges,\n"
            "                     announceMissing, ...); repetible\n"

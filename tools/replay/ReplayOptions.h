@@ -13,14 +13,14 @@ namespace tarvelin::replay {
 
 // What the command line asked for.
 struct ReplayOptions {
-    bool minimap = false;                          // inputs are minimap pictures, no quad
+    bool minimap = false;  // inputs are minimap pictures, no quad
     pipeline::FrameQuad quad = pipeline::FrameQuad::wholeFrame();
-    std::int32_t rotation = 0;                     // of the frames, for upright
-    std::optional<std::string> portrait;           // PNG of the enemy jungler
-    std::optional<std::string> champion;           // its id; default the portrait's base name
-    std::map<std::string, std::string> settings;   // engine key/value settings
-    std::int64_t intervalMs = 200;                 // media time between two still images
-    std::optional<std::string> track;              // where to draw the jungler's path
+    std::int32_t rotation = 0;                    // of the frames, for upright
+    std::optional<std::string> portrait;          // PNG of the enemy jungler
+    std::optional<std::string> champion;          // its id; default the portrait's base name
+    std::map<std::string, std::string> settings;  // engine key/value settings
+    std::int64_t intervalMs = 200;                // media time between two still images
+    std::optional<std::string> track;             // where to draw the jungler's path
     std::vector<std::string> inputs;
     bool help = false;
 };

@@ -54,8 +54,8 @@ std::string seconds(std::int64_t tMs) {
 // words are chosen to need no accents.
 std::string kindLabel(const std::string& kind) {
     static const std::pair<const char*, const char*> LABELS[] = {
-        {"APPEARED", "Aparece"}, {"ZONE_CHANGE", "Cambia de zona"}, {"DANGER", "Peligro"},
-        {"GANK", "Gank"},        {"INVADE", "Invade"},              {"MISSING", "Desaparece"},
+        {"APPEARED", "Aparece"}, {"ZONE_CHANGE", "Cambia de zona"}, {"DANGER", "Peligro"}, {"GANK", "Gank"},
+        {"INVADE", "Invade"},    {"MISSING", "Desaparece"},
     };
     for (const auto& [name, text] : LABELS) {
         if (kind == name) {
@@ -135,7 +135,8 @@ bool TrackPicture::write(const std::filesystem::path& file, std::span<const std:
         cv::line(picture, {barLeft + i, barTop}, {barLeft + i, barTop + 10},
                  rampColour(static_cast<double>(i) / (barWidth - 1)));
     }
-    const std::string range = sightings_.empty() ? "sin avistamientos" : seconds(first) + " - " + seconds(last);
+    const std::string range =
+        sightings_.empty() ? "sin avistamientos" : seconds(first) + " - " + seconds(last);
     label(picture, range, {barLeft + barWidth + 10, barTop + 10}, TEXT);
     try {
         return cv::imwrite(file.string(), picture);

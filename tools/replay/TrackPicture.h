@@ -25,7 +25,8 @@ public:
     // Draws the last minimap (packed 0xAARRGGBB, size×size), enlarged and dimmed, the sightings as dots
     // joined in time order and coloured from dark blue (first) to red (last), and the alerts as rings
     // labelled with their kind and time. False when the file cannot be written.
-    bool write(const std::filesystem::path& file, std::span<const std::int32_t> minimap, std::int32_t size) const;
+    bool write(const std::filesystem::path& file, std::span<const std::int32_t> minimap,
+               std::int32_t size) const;
 
 private:
     struct Sighting {

@@ -1,12 +1,12 @@
 #include "AppModel.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "EventLoop.h"
 #include "Settings.h"
@@ -97,7 +97,8 @@ TEST_F(AppModelTest, AFailedPortraitShowsTheErrorUntilAnotherChampionIsChosen) {
     auto model = makeModel();
     model->choose(QStringLiteral("Nami"), QStringLiteral("Nami"));  // listed, never cached, no network
     ASSERT_TRUE(waitUntil([&] { return !model->championError().isEmpty(); }));
-    EXPECT_EQ(model->championError(), QStringLiteral("No se pudo bajar el ícono del campeón. Revisa tu conexión."));
+    EXPECT_EQ(model->championError(),
+              QStringLiteral("No se pudo bajar el ícono del campeón. Revisa tu conexión."));
     EXPECT_TRUE(model->championImage().isEmpty());
 
     model->choose(QStringLiteral("Zed"), QStringLiteral("Zed"));
@@ -127,7 +128,8 @@ TEST_F(AppModelTest, TheBannerShowsTheMostSevereAlertAndStaysAfterTheLastOne) {
     model->announce(QList<pipeline::PipelineAlert>{{"INFO", "Jungla en su jungla", "ZONE_CHANGE"}});
     spinFor(200ms);  // 400 ms after the first, 200 ms after the second
     ASSERT_TRUE(model->hasAlert());
-    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("text")).toString(), QStringLiteral("Jungla en su jungla"));
+    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("text")).toString(),
+              QStringLiteral("Jungla en su jungla"));
     EXPECT_TRUE(waitUntil([&] { return !model->hasAlert(); }, 2s));
 
     model->announce(QList<pipeline::PipelineAlert>{});

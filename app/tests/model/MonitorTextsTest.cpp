@@ -37,7 +37,8 @@ TEST(MonitorTexts, StatusTakesTheFirstRuleThatApplies) {
     } cases[] = {
         {"no champion, even while watching", visible, false, true, QStringLiteral("Elige al jungla enemigo")},
         {"visible in a zone", visible, true, false, QStringLiteral("Jungla en río top")},
-        {"seen 12.7 s ago: whole seconds", seenBefore, true, true, QStringLiteral("Visto hace 12 s en río top")},
+        {"seen 12.7 s ago: whole seconds", seenBefore, true, true,
+         QStringLiteral("Visto hace 12 s en río top")},
         {"visible without a zone, watching", visibleWithoutZone, true, true, QStringLiteral("Vigilando…")},
         {"nothing, watching", nothing, true, true, QStringLiteral("Vigilando…")},
         {"nothing, framing", nothing, true, false, QStringLiteral("Encuadra el minimapa")},

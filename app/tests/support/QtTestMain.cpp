@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 
 // Every app test runs on the GUI thread of a real QGuiApplication, on the offscreen platform unless the
 // caller chose another, so timers, network replies and queued signals behave as in the app.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AlertScenario.h"
+#include "alerts/AlertScenario.h"
 #include "veldrin/core/alerts/AlertEngine.h"
 
 namespace veldrin::core {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "AlertScenario.h"
+#include "alerts/AlertScenario.h"
 #include "veldrin/core/alerts/AlertEngine.h"
 
 namespace veldrin::core {

@@ -4,6 +4,5 @@ veldrin_core_tests(alerts
     alerts/AlertEngineRobustnessTest.cpp
     alerts/AlertEngineThreadsTest.cpp
     alerts/AlertEngineTrackingTest.cpp
-    alerts/MapZonesTest.cpp
     alerts/SpanishMessagesTest.cpp
 )

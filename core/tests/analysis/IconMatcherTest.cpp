@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "analysis/reference/FaceMatching.h"
+#include "tarvelin/synth/MinimapScene.h"
+#include "tarvelin/synth/Portrait.h"
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/EnemyIcon.h"
 #include "veldrin/core/analysis/IconMatcher.h"
 #include "veldrin/core/analysis/Patch.h"
+#include "veldrin/core/analysis/RingDetector.h"
 #include "veldrin/core/image/RgbImage.h"
 
 namespace veldrin::core {
@@ -24,9 +30,10 @@ RgbImage texture(std::int32_t side, double phase) {
                                     static_cast<std::uint32_t>(phase * 1000);
             const std::int32_t grain = static_cast<std::int32_t>(h % 41) - 20;
             image.set(x, y,
-                      RgbImage::rgb(static_cast<std::int32_t>(120 + 80 * std::sin(x * 0.37 * phase + y * 0.11)) + grain,
-                                    static_cast<std::int32_t>(120 + 80 * std::sin(y * 0.29 - x * 0.17 * phase)) - grain,
-                                    static_cast<std::int32_t>(120 + 80 * std::cos((x - y) * 0.23 + phase)) + grain));
+                      RgbImage::rgb(
+                          static_cast<std::int32_t>(120 + 80 * std::sin(x * 0.37 * phase + y * 0.11)) + grain,
+                          static_cast<std::int32_t>(120 + 80 * std::sin(y * 0.29 - x * 0.17 * phase)) - grain,
+                          static_cast<std::int32_t>(120 + 80 * std::cos((x - y) * 0.23 + phase)) + grain));
         }
     }
     return image;
@@ -42,9 +49,10 @@ RgbImage blend(const RgbImage& a, const RgbImage& b, double w) {
             const auto mix = [w](std::int32_t u, std::int32_t v) {
                 return static_cast<std::int32_t>(std::lround(w * u + (1 - w) * v));
             };
-            out.set(x, y, RgbImage::rgb(mix(RgbImage::red(ca), RgbImage::red(cb)),
-                                        mix(RgbImage::green(ca), RgbImage::green(cb)),
-                                        mix(RgbImage::blue(ca), RgbImage::blue(cb))));
+            out.set(x, y,
+                    RgbImage::rgb(mix(RgbImage::red(ca), RgbImage::red(cb)),
+                                  mix(RgbImage::green(ca), RgbImage::green(cb)),
+                                  mix(RgbImage::blue(ca), RgbImage::blue(cb))));
         }
     }
     return out;
@@ -52,7 +60,7 @@ RgbImage blend(const RgbImage& a, const RgbImage& b, double w) {
 
 const EnemyIcon ICON{60.5, 60.5, 20.0, 1.0, 1.0};
 constexpr double FACE = 20.0 * IconMatcher::FACE_FRACTION;  // 15.6 px
-constexpr double STEP = FACE / 12;                            // one grid cell
+constexpr double STEP = FACE / 12;                          // one grid cell
 
 TEST(IconMatcher, TemplateWithoutPatchesScoresMinusOne) {
     const RgbImage minimap = texture(120, 1.0);
@@ -83,7 +91,8 @@ TEST(IconMatcher, RefinesOnlyFromCentredScoreOfPointOneFive) {
     const Patch centre = Patch::extract(minimap, ICON.x, ICON.y, FACE);
     const Patch right = Patch::extract(minimap, ICON.x + STEP, ICON.y, FACE);
     const auto templateAt = [&](double w) {
-        return ChampionTemplate{"Vi", {Patch::extract(blend(minimap, unrelated, w), ICON.x + STEP, ICON.y, FACE)}};
+        return ChampionTemplate{"Vi",
+                                {Patch::extract(blend(minimap, unrelated, w), ICON.x + STEP, ICON.y, FACE)}};
     };
     const auto centred = [&](double w) { return centre.zncc(templateAt(w).patches[0]); };
 
@@ -117,13 +126,56 @@ TEST(IconMatcher, RefinementReachesEveryNeighbourOneCellAway) {
     for (std::int32_t dy = -1; dy <= 1; ++dy) {
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
             // The template is the exact face at the neighbour, so only that neighbour scores 1.
-            const ChampionTemplate t{"Vi", {Patch::extract(minimap, ICON.x + STEP * dx, ICON.y + STEP * dy, FACE)}};
+            const ChampionTemplate t{"Vi",
+                                     {Patch::extract(minimap, ICON.x + STEP * dx, ICON.y + STEP * dy, FACE)}};
             EXPECT_NEAR(matcher.score(minimap, ICON, t), 1.0, 1e-6) << dx << "," << dy;
         }
     }
     // Two cells away is out of reach.
     const ChampionTemplate far{"Vi", {Patch::extract(minimap, ICON.x + 2 * STEP, ICON.y, FACE)}};
     EXPECT_LT(matcher.score(minimap, ICON, far), 0.999);
+}
+
+// The matcher (shared sampler, cached cells, patches scored in batches in vector lanes) must give exactly the
+// plain score (reference::iconScore) for every icon a detector finds on busy scenes, against templates of the
+// scene's own champions (high scores: the refinement runs) and of others (low scores: it does not), and at
+// icons moved off their pixel centres.
+TEST(IconMatcher, SameScoresAsThePlainMatcher) {
+    const RingDetector detector{RingDetectorConfig{}};
+    std::int32_t refined = 0;
+    std::int32_t compared = 0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        const tarvelin::synth::MinimapScene scene =
+            tarvelin::synth::busyScene(seed, seed % 2 == 0 ? 256 : 320);
+        const RgbImage minimap = tarvelin::synth::renderScene(scene);
+        std::vector<ChampionTemplate> templates;
+        for (const tarvelin::synth::SceneIcon& icon : scene.icons) {
+            if (templates.size() < 3) {
+                templates.push_back(
+                    ChampionTemplate::fromIcon("c", tarvelin::synth::Portrait(icon.portraitSeed).render(120),
+                                               ChampionTemplate::DEFAULT_ZOOMS));
+            }
+        }
+        templates.push_back(ChampionTemplate::fromIcon(
+            "other", tarvelin::synth::Portrait(seed + 900).render(120), ChampionTemplate::DEFAULT_ZOOMS));
+        for (const EnemyIcon& found : detector.detect(minimap)) {
+            for (const EnemyIcon& icon :
+                 {found, EnemyIcon{found.x + 0.37, found.y - 0.61, found.radius * 1.07, found.coverage,
+                                   found.thinness}}) {
+                for (const ChampionTemplate& t : templates) {
+                    const double fast = IconMatcher().score(minimap, icon, t);
+                    const double plain = reference::iconScore(minimap, icon, t);
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain))
+                        << "scene " << seed << " icon " << toString(icon) << ": " << fast << " instead of "
+                        << plain;
+                    refined += plain >= IconMatcher::REFINE_MIN_SCORE ? 1 : 0;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(refined, 10);
+    EXPECT_GT(compared - refined, 10);
 }
 
 TEST(IconMatcher, ZeroRadiusIconGivesAFlatFace) {

@@ -17,11 +17,13 @@ const std::int32_t GROUND = RgbImage::rgb(35, 60, 45);
 const std::int32_t RING = RgbImage::rgb(225, 30, 35);
 const std::pair<double, double> STANDARD_RANGE{0.034, 0.052};
 
-RgbImage ground() { return RgbImage(SIZE, SIZE, std::vector<std::int32_t>(SIZE * SIZE, GROUND)); }
+RgbImage ground() {
+    return RgbImage(SIZE, SIZE, std::vector<std::int32_t>(SIZE * SIZE, GROUND));
+}
 
 // `count` (up to 8) clean rings of radius r on a dark map, 2 px wide, or filled discs when `filled`.
 RgbImage rings(std::int32_t count, std::int32_t r, bool filled = false) {
-    const RgbImage image = ground();
+    RgbImage image = ground();
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t cx = 40 + 80 * (i % 4);
         const std::int32_t cy = 80 + 160 * (i / 4);
@@ -58,7 +60,7 @@ TEST(MinimapAnalyzerCalibration, RunsOnEveryThirdFrameUpToThirtyThenEveryFifteen
     const struct {
         std::int32_t frame;
         bool calibrates;
-    } cases[] = {{1, false}, {2, false}, {3, true},  {4, false}, {29, false}, {30, true},
+    } cases[] = {{1, false},  {2, false},  {3, true},  {4, false},  {29, false}, {30, true},
                  {33, false}, {44, false}, {45, true}, {50, false}, {60, true}};
     for (const auto& c : cases) {
         MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});

@@ -19,8 +19,9 @@ using tarvelin::synth::SceneIcon;
 using tarvelin::synth::Team;
 
 std::shared_ptr<const ChampionTemplate> templateOf(std::uint32_t portraitSeed) {
-    return std::make_shared<const ChampionTemplate>(ChampionTemplate::fromIcon(
-        "seed" + std::to_string(portraitSeed), Portrait(portraitSeed).render(120), ChampionTemplate::DEFAULT_ZOOMS));
+    return std::make_shared<const ChampionTemplate>(
+        ChampionTemplate::fromIcon("seed" + std::to_string(portraitSeed), Portrait(portraitSeed).render(120),
+                                   ChampionTemplate::DEFAULT_ZOOMS));
 }
 
 // In busy scenes (red and blue icons, red dots, towers and a ping), each red icon in turn is the jungler: the

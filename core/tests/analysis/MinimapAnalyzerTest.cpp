@@ -43,13 +43,14 @@ std::shared_ptr<const ChampionTemplate> portraitTemplate(double phase) {
 
 RgbImage ground(std::int32_t width = SIZE, std::int32_t height = SIZE) {
     return RgbImage(width, height,
-                    std::vector<std::int32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), GROUND));
+                    std::vector<std::int32_t>(
+                        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), GROUND));
 }
 
 // An icon around pixel (cx, cy) of a 320×320 minimap: a 2-px red ring of radius r and, inside it, the face of
 // the given phase with the portrait's half-side mapped to r. Drawn into an image of another size, the icon is
 // stretched as that image is, so that resampling it to 320×320 gives the round icon back.
-void drawIcon(const RgbImage& image, std::int32_t cx, std::int32_t cy, std::int32_t r, double phase) {
+void drawIcon(RgbImage& image, std::int32_t cx, std::int32_t cy, std::int32_t r, double phase) {
     const double sx = static_cast<double>(image.width()) / SIZE;
     const double sy = static_cast<double>(image.height()) / SIZE;
     for (std::int32_t y = 0; y < image.height(); ++y) {
@@ -81,14 +82,12 @@ TEST(MinimapAnalyzer, AdjustedScorePenalisesRingsBelowEightyPercentCoverage) {
     const struct {
         double coverage, face, adjusted;
     } cases[] = {
-        {0.6, 0.5, 0.35},   // loses 0.75 · 0.2
-        {0.7, 0.5, 0.425},
-        {0.8, 0.5, 0.5},
-        {1.0, 0.5, 0.5},
-        {0.0, 0.0, -0.6},
+        {0.6, 0.5, 0.35},  // loses 0.75 · 0.2
+        {0.7, 0.5, 0.425}, {0.8, 0.5, 0.5}, {1.0, 0.5, 0.5}, {0.0, 0.0, -0.6},
     };
     for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(MinimapAnalyzer::adjustedScore(EnemyIcon{0, 0, 12, c.coverage, 1}, c.face), c.adjusted)
+        EXPECT_DOUBLE_EQ(MinimapAnalyzer::adjustedScore(EnemyIcon{0, 0, 12, c.coverage, 1}, c.face),
+                         c.adjusted)
             << c.coverage;
     }
     EXPECT_EQ(MinimapAnalyzer::adjustedScore(EnemyIcon{0, 0, 12, 0.8, 1}, 0.5), 0.5);  // exactly, no penalty
@@ -105,7 +104,7 @@ TEST(MinimapAnalyzer, StartsWithNormalThresholdAndNoTemplate) {
 
 TEST(MinimapAnalyzer, AnalysesItsOwnSizeAsIsAndResamplesOtherSizes) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
-    const RgbImage own = ground();
+    RgbImage own = ground();
     drawIcon(own, 100, 120, 13, 0.0);
     const Analysis same = analyzer.analyzeMinimap(own);
     EXPECT_TRUE(same.minimap.sameImage(own));
@@ -114,7 +113,7 @@ TEST(MinimapAnalyzer, AnalysesItsOwnSizeAsIsAndResamplesOtherSizes) {
 
     // The same scene at 400×400 and squeezed to 320×200 comes back resampled to 320×320, icon in place.
     for (const auto& [width, height] : {std::pair{400, 400}, std::pair{320, 200}}) {
-        const RgbImage other = ground(width, height);
+        RgbImage other = ground(width, height);
         drawIcon(other, 100, 120, 13, 0.0);
         const Analysis resampled = analyzer.analyzeMinimap(other);
         EXPECT_FALSE(resampled.minimap.sameImage(other));
@@ -129,7 +128,7 @@ TEST(MinimapAnalyzer, AnalysesItsOwnSizeAsIsAndResamplesOtherSizes) {
 TEST(MinimapAnalyzer, WithoutTemplateEveryIconScoresZeroAndNoJunglerIsSeen) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
     analyzer.setThreshold(-1.0);  // even a threshold every score reaches
-    const RgbImage minimap = ground();
+    RgbImage minimap = ground();
     drawIcon(minimap, 80, 80, 13, 0.0);
     drawIcon(minimap, 220, 200, 13, 1.0);
     const Analysis analysis = analyzer.analyzeMinimap(minimap);
@@ -143,7 +142,7 @@ TEST(MinimapAnalyzer, WithoutTemplateEveryIconScoresZeroAndNoJunglerIsSeen) {
 TEST(MinimapAnalyzer, RecognisesTheJunglerByItsFace) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
     analyzer.setChampionTemplate(portraitTemplate(2.0));
-    const RgbImage minimap = ground();
+    RgbImage minimap = ground();
     drawIcon(minimap, 80, 80, 13, 0.0);
     drawIcon(minimap, 160, 40, 13, 2.0);  // the jungler
     drawIcon(minimap, 250, 230, 13, 4.0);
@@ -168,7 +167,7 @@ TEST(MinimapAnalyzer, RecognisesTheJunglerByItsFace) {
 TEST(MinimapAnalyzer, JunglerNeedsTheThresholdReached) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
     analyzer.setChampionTemplate(portraitTemplate(2.0));
-    const RgbImage minimap = ground();
+    RgbImage minimap = ground();
     drawIcon(minimap, 160, 160, 13, 2.0);
     const double best = analyzer.analyzeMinimap(minimap).enemies.at(0).score;
 
@@ -185,7 +184,7 @@ TEST(MinimapAnalyzer, FirstOfEquallyScoredIconsIsTheJungler) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
     analyzer.setChampionTemplate(portraitTemplate(2.0));
     analyzer.setThreshold(-1.0);
-    const RgbImage minimap = ground();
+    RgbImage minimap = ground();
     drawIcon(minimap, 100, 100, 13, 2.0);  // identical icons, an even number of pixels apart
     drawIcon(minimap, 200, 220, 13, 2.0);
     const Analysis analysis = analyzer.analyzeMinimap(minimap);
@@ -197,7 +196,7 @@ TEST(MinimapAnalyzer, FirstOfEquallyScoredIconsIsTheJungler) {
 
 TEST(MinimapAnalyzer, ReportsTheSideEstimateAndResetsItAlone) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
-    const RgbImage minimap = ground();
+    RgbImage minimap = ground();
     drawIcon(minimap, 260, 60, 13, 0.0);  // enemies top right: the player is blue
     drawIcon(minimap, 200, 40, 13, 1.0);
     EXPECT_EQ(analyzer.analyzeMinimap(minimap).estimatedSide, std::nullopt);
@@ -210,8 +209,8 @@ TEST(MinimapAnalyzer, ReportsTheSideEstimateAndResetsItAlone) {
 TEST(MinimapAnalyzer, AnalyzeRectifiesTheQuadIntoOneReusedBuffer) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
     // A camera frame holding the minimap at twice the size in the square (30, 10)..(670, 650).
-    const RgbImage frame = ground(700, 660);
-    const RgbImage minimap = ground(640, 640);
+    RgbImage frame = ground(700, 660);
+    RgbImage minimap = ground(640, 640);
     drawIcon(minimap, 100, 120, 13, 0.0);
     for (std::int32_t y = 0; y < 640; ++y) {
         for (std::int32_t x = 0; x < 640; ++x) {
@@ -234,7 +233,7 @@ TEST(MinimapAnalyzer, AnalyzeRectifiesTheQuadIntoOneReusedBuffer) {
 
 TEST(MinimapAnalyzer, EachFrameReadsTheTemplateAndThresholdOnce) {
     MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
-    const RgbImage minimap = ground();
+    RgbImage minimap = ground();
     drawIcon(minimap, 80, 80, 13, 0.0);
     drawIcon(minimap, 160, 40, 13, 2.0);
     drawIcon(minimap, 250, 230, 13, 4.0);

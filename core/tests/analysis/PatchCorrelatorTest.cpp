@@ -7,9 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/PatchCorrelator.h"
-#include "analysis/PatchSampler.h"
-#include "analysis/WideVectors.h"
+#include "analysis/patch/PatchCorrelator.h"
+#include "analysis/reference/FaceMatching.h"
 #include "veldrin/core/analysis/Patch.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -34,37 +33,22 @@ RgbImage texture(std::int32_t side, std::uint32_t seed) {
     return image;
 }
 
-// zncc written the plain way: float products, each channel summed in double in cell order.
-double plainZncc(const Patch& a, const Patch& b) {
-    std::array<double, 3> dots{};
-    for (std::size_t c = 0; c < 3; ++c) {
-        for (std::size_t i = 0; i < 448; ++i) {
-            const float product = a.channels()[c][i] * b.channels()[c][i];
-            dots[c] += product;
-        }
-    }
-    return (0.0 + dots[0] + dots[1] + dots[2]) / 3;
-}
-
-// The correlator on the in-order path and, where the processor has AVX2, on the lanes, for every batch size,
-// compared bit for bit with plainZncc (NaN included: the in-order loop forms it with the same operations).
+// The correlator for every batch size, compared bit for bit with the plain zncc (reference::zncc; NaN
+// included: the in-order loop forms it with the same operations).
 void expectPlainScores(const Patch& patch, const std::vector<Patch>& others) {
     ASSERT_EQ(others.size(), PatchCorrelator::MAX_OTHERS);
     const std::array<const Patch*, 3> pointers{&others[0], &others[1], &others[2]};
-    for (const bool wide : {false, useWideVectors()}) {
-        for (std::size_t count = 1; count <= PatchCorrelator::MAX_OTHERS; ++count) {
-            SCOPED_TRACE(testing::Message()
-                         << (wide ? "256-bit lanes, " : "in order, ") << count << " at once");
-            std::array<double, 3> scores{};
-            PatchCorrelator::zncc(patch, pointers.data(), count, scores.data(), wide);
-            for (std::size_t k = 0; k < count; ++k) {
-                const double expected = plainZncc(patch, others[k]);
-                EXPECT_EQ(std::bit_cast<std::uint64_t>(scores[k]), std::bit_cast<std::uint64_t>(expected))
-                    << k << ": " << scores[k] << " instead of " << expected;
-            }
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(patch.zncc(others[0])),
-                      std::bit_cast<std::uint64_t>(scores[0]));
+    for (std::size_t count = 1; count <= PatchCorrelator::MAX_OTHERS; ++count) {
+        SCOPED_TRACE(testing::Message() << count << " at once");
+        std::array<double, 3> scores{};
+        PatchCorrelator::zncc(patch, pointers.data(), count, scores.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            const double expected = reference::zncc(patch.channels(), others[k].channels());
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(scores[k]), std::bit_cast<std::uint64_t>(expected))
+                << k << ": " << scores[k] << " instead of " << expected;
         }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(patch.zncc(others[0])),
+                  std::bit_cast<std::uint64_t>(scores[0]));
     }
 }
 

@@ -8,47 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "analysis/PatchNormaliser.h"
-#include "analysis/PatchSampler.h"
-#include "analysis/WideVectors.h"
+#include "analysis/patch/PatchNormaliser.h"
+#include "analysis/reference/FaceMatching.h"
 #include "veldrin/core/analysis/Patch.h"
 
 namespace veldrin::core {
 namespace {
 
-using Colours = std::array<Patch::Channel, 3>;
+using Colours = Patch::Channels;
 
-// The normalisation written the plain way, channel by channel in cell order: the result every path must give.
-Colours plainNormalise(const Colours& colours) {
-    Colours out{};
-    for (std::size_t c = 0; c < 3; ++c) {
-        double sum = 0.0;
-        for (const float v : colours[c]) {
-            sum += v;
-        }
-        const double mean = sum / 448;
-        double squares = 0.0;
-        for (std::size_t i = 0; i < 448; ++i) {
-            const double d = colours[c][i] - mean;
-            out[c][i] = static_cast<float>(d);
-            squares += d * d;
-        }
-        const double norm = std::sqrt(squares);
-        for (float& v : out[c]) {
-            v = norm < 1e-6 ? 0.0f : static_cast<float>(v / norm);
-        }
-    }
-    return out;
-}
-
-// The sum the 256-bit lanes form: eight accumulators, one per cell index modulo 8, then paired up.
+// The sum the normaliser's lanes form: eight accumulators, one per cell index modulo 8 (four pairs of
+// doubles), then the pairs joined and their two lanes added.
 template <class Term>
 double sumInLanes(Term term) {
     std::array<double, 8> lanes{};
     for (std::size_t i = 0; i < 448; ++i) {
         lanes[i % 8] += term(i);
     }
-    return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
+    return ((lanes[0] + lanes[2]) + (lanes[4] + lanes[6])) + ((lanes[1] + lanes[3]) + (lanes[5] + lanes[7]));
 }
 
 double sumInOrder(const Patch::Channel& values) {
@@ -96,16 +73,11 @@ void expectSameChannels(const Colours& actual, const Colours& expected) {
     }
 }
 
-// Runs the normaliser on the in-order path and, where the processor has AVX2, on the lanes, and compares both
-// with the plain normalisation.
+// Runs the normaliser and compares it with the plain normalisation (reference::normalise).
 void expectNormalisedAsPlain(const Colours& colours) {
-    const Colours expected = plainNormalise(colours);
-    for (const bool wide : {false, useWideVectors()}) {
-        SCOPED_TRACE(wide ? "256-bit lanes" : "in order");
-        Colours channels{};
-        PatchNormaliser::normalise(colours, channels, wide);
-        expectSameChannels(channels, expected);
-    }
+    Colours channels{};
+    PatchNormaliser::normalise(colours, channels);
+    expectSameChannels(channels, reference::normalise(colours));
 }
 
 std::uint32_t mix(std::uint32_t x) {

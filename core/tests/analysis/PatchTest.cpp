@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/PatchSampler.h"
-#include "analysis/WideVectors.h"
+#include "analysis/patch/PatchSampler.h"
+#include "analysis/reference/FaceMatching.h"
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/Patch.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -49,55 +49,10 @@ RgbImage negative(const RgbImage& image) {
     return out;
 }
 
-// The descriptor written the plain way, one RgbImage::sampleBilinear call per sample, as the reference for
-// the table-driven extraction.
-std::array<std::vector<float>, 3> plainChannels(const RgbImage& image, double cx, double cy, double radius) {
-    const double cell = (radius + radius) / 24;
-    std::int32_t f = static_cast<std::int32_t>(std::ceil(cell));
-    f = f > 6 ? 6 : (f < 3 ? 2 : f);
-    std::array<std::vector<float>, 3> channels;
-    std::array<double, 3> sample{};
-    for (const std::int32_t m : Patch::cellMask()) {
-        const std::int32_t column = m % 24;
-        const std::int32_t row = m / 24;
-        std::array<double, 3> sums{};
-        for (std::int32_t j = 0; j < f; ++j) {
-            for (std::int32_t k = 0; k < f; ++k) {
-                image.sampleBilinear(cx - radius + cell * (column + (k + 0.5) / f),
-                                     cy - radius + cell * (row + (j + 0.5) / f), sample, 0);
-                for (std::size_t c = 0; c < 3; ++c) {
-                    sums[c] += sample[c];
-                }
-            }
-        }
-        for (std::size_t c = 0; c < 3; ++c) {
-            channels[c].push_back(static_cast<float>(sums[c] / (f * f)));
-        }
-    }
-    for (std::vector<float>& channel : channels) {
-        double sum = 0;
-        for (const float v : channel) {
-            sum += v;
-        }
-        const double mean = sum / 448;
-        double squares = 0;
-        for (float& v : channel) {
-            const double centred = v - mean;
-            v = static_cast<float>(centred);
-            squares += centred * centred;
-        }
-        const double norm = std::sqrt(squares);
-        for (float& v : channel) {
-            v = norm < 1e-6 ? 0.0f : static_cast<float>(v / norm);
-        }
-    }
-    return channels;
-}
-
-void expectChannelsEqual(const Patch& patch, const std::array<std::vector<float>, 3>& expected) {
+// The plain extraction (reference::extract), bit for bit.
+void expectChannelsEqual(const Patch& patch, const Patch::Channels& expected) {
     for (std::size_t c = 0; c < 3; ++c) {
-        ASSERT_EQ(expected[c].size(), static_cast<std::size_t>(Patch::CELLS));
-        for (std::size_t i = 0; i < expected[c].size(); ++i) {
+        for (std::size_t i = 0; i < Patch::CELLS; ++i) {
             ASSERT_EQ(patch.channels()[c][i], expected[c][i]) << "channel " << c << " cell " << i;
         }
     }
@@ -145,71 +100,55 @@ TEST(Patch, SubSamplesFollowTheCellSideWithinTwoToSix) {
     }
 }
 
-// Runs `check` with the sampler's 256-bit cell loop allowed (where the processor has it) and without it.
-template <class Check>
-void withEachVectorWidth(Check check) {
-    for (const bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "wide vectors allowed" : "128-bit vectors only");
-        allowWideVectors(wide);
-        check();
-    }
-    allowWideVectors(true);
-}
-
 TEST(Patch, ExtractionMatchesPlainBilinearSamplingBitForBit) {
-    withEachVectorWidth([] {
-        const RgbImage image = texture(97, 83);
-        const struct {
-            double cx, cy, radius;
-        } cases[] = {
-            {48.5, 41.5, 10.0},   // interior, f = 2
-            {40.25, 37.7, 12.0},  // sub-pixel centre
-            {50.0, 40.0, 36.0},   // f = 3
-            {48.0, 41.0, 47.9},   // f = 4, mostly inside
-            {3.2, 4.9, 9.0},      // across the top-left corner: blends towards black
-            {95.1, 80.6, 14.0},   // across the bottom-right corner
-            {48.5, 41.5, 120.0},  // f = 6, far past every border
-            {-30.0, 20.0, 8.0},   // wholly outside: all black
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "at (" << c.cx << ", " << c.cy << ") radius " << c.radius);
-            expectChannelsEqual(Patch::extract(image, c.cx, c.cy, c.radius),
-                                plainChannels(image, c.cx, c.cy, c.radius));
-        }
-    });
+    const RgbImage image = texture(97, 83);
+    const struct {
+        double cx, cy, radius;
+    } cases[] = {
+        {48.5, 41.5, 10.0},   // interior, f = 2
+        {40.25, 37.7, 12.0},  // sub-pixel centre
+        {50.0, 40.0, 36.0},   // f = 3
+        {48.0, 41.0, 47.9},   // f = 4, mostly inside
+        {3.2, 4.9, 9.0},      // across the top-left corner: blends towards black
+        {95.1, 80.6, 14.0},   // across the bottom-right corner
+        {48.5, 41.5, 120.0},  // f = 6, far past every border
+        {-30.0, 20.0, 8.0},   // wholly outside: all black
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at (" << c.cx << ", " << c.cy << ") radius " << c.radius);
+        expectChannelsEqual(Patch::extract(image, c.cx, c.cy, c.radius),
+                            reference::extract(image, c.cx, c.cy, c.radius));
+    }
 }
 
 // The matcher's sampler extracts a centre and its neighbours one cell away, reusing cells whose sample
 // positions coincide; every patch must still be exactly the plain one, wherever the reuse applies or not.
 TEST(Patch, SharedSamplerGivesThePlainPatchAtEveryCentre) {
-    withEachVectorWidth([] {
-        const RgbImage image = texture(90, 70);
-        const struct {
-            double cx, cy, radius;
-        } cases[] = {
-            {45.5, 35.5, 11.7},   // a minimap face: f = 2
-            {40.25, 33.1, 9.36},  // sub-pixel centre
-            {2.5, 68.5, 10.0},    // across the border
-            {45.0, 35.0, 30.0},   // f = 3, wide plane
-            {45.0, 35.0, 80.0},   // too large for the plane: direct sampling
-        };
-        for (const auto& c : cases) {
-            const double step = c.radius / 12;
-            const std::array<double, 4> xs{c.cx, c.cx + step * -1, c.cx + step * 0, c.cx + step * 1};
-            const std::array<double, 4> ys{c.cy, c.cy + step * -1, c.cy + step * 0, c.cy + step * 1};
-            PatchSampler sampler(image, c.radius, xs, ys);
-            // Centre first (before the neighbours are prepared), then every combination, some twice.
-            for (const auto& [xi, yi] :
-                 {std::pair{0, 0}, std::pair{3, 1}, std::pair{1, 3}, std::pair{2, 2}, std::pair{0, 3},
-                  std::pair{3, 3}, std::pair{1, 1}, std::pair{0, 0}, std::pair{3, 1}}) {
-                SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", centre " << xi << "," << yi);
-                const Patch patch =
-                    sampler.extract(static_cast<std::size_t>(xi), static_cast<std::size_t>(yi));
-                expectChannelsEqual(patch, plainChannels(image, xs[static_cast<std::size_t>(xi)],
-                                                         ys[static_cast<std::size_t>(yi)], c.radius));
-            }
+    const RgbImage image = texture(90, 70);
+    const struct {
+        double cx, cy, radius;
+    } cases[] = {
+        {45.5, 35.5, 11.7},   // a minimap face: f = 2
+        {40.25, 33.1, 9.36},  // sub-pixel centre
+        {2.5, 68.5, 10.0},    // across the border
+        {45.0, 35.0, 30.0},   // f = 3, wide plane
+        {45.0, 35.0, 80.0},   // too large for the plane: direct sampling
+    };
+    for (const auto& c : cases) {
+        const double step = c.radius / 12;
+        const std::array<double, 4> xs{c.cx, c.cx + step * -1, c.cx + step * 0, c.cx + step * 1};
+        const std::array<double, 4> ys{c.cy, c.cy + step * -1, c.cy + step * 0, c.cy + step * 1};
+        PatchSampler sampler(image, c.radius, xs, ys);
+        // Centre first (before the neighbours are prepared), then every combination, some twice.
+        for (const auto& [xi, yi] :
+             {std::pair{0, 0}, std::pair{3, 1}, std::pair{1, 3}, std::pair{2, 2}, std::pair{0, 3},
+              std::pair{3, 3}, std::pair{1, 1}, std::pair{0, 0}, std::pair{3, 1}}) {
+            SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", centre " << xi << "," << yi);
+            const Patch patch = sampler.extract(static_cast<std::size_t>(xi), static_cast<std::size_t>(yi));
+            expectChannelsEqual(patch, reference::extract(image, xs[static_cast<std::size_t>(xi)],
+                                                          ys[static_cast<std::size_t>(yi)], c.radius));
         }
-    });
+    }
 }
 
 // Centres a few ulps apart sample the same pixels at fractions that differ only by rounding; the sampler
@@ -217,47 +156,45 @@ TEST(Patch, SharedSamplerGivesThePlainPatchAtEveryCentre) {
 // cell's mean moves with the centre, so a scan finds two such centres on either side of a float rounding
 // boundary: the second patch must then be sampled afresh, not copied.
 TEST(Patch, CentresApartByRoundingShareCellsOnlyWhereTheFloatsAgree) {
-    withEachVectorWidth([] {
-        RgbImage ramp = RgbImage::blank(256, 40);
-        for (std::int32_t y = 0; y < ramp.height(); ++y) {
-            for (std::int32_t x = 0; x < ramp.width(); ++x) {
-                ramp.set(x, y, RgbImage::rgb(x, (x * 7 + y * 3) % 256, y * 5));
+    RgbImage ramp = RgbImage::blank(256, 40);
+    for (std::int32_t y = 0; y < ramp.height(); ++y) {
+        for (std::int32_t x = 0; x < ramp.width(); ++x) {
+            ramp.set(x, y, RgbImage::rgb(x, (x * 7 + y * 3) % 256, y * 5));
+        }
+    }
+    const double radius = 10.0;
+    const double cy = 20.0;
+    // Red mean of the middle cell of row 12 for a centre at cx.
+    const auto middleCell = [&](double cx) {
+        const double cell = (radius + radius) / 24;
+        std::array<double, 3> sample{};
+        double sum = 0.0;
+        for (std::int32_t j = 0; j < 2; ++j) {
+            for (std::int32_t k = 0; k < 2; ++k) {
+                ramp.sampleBilinear(cx - radius + cell * (12 + (k + 0.5) / 2),
+                                    cy - radius + cell * (12 + (j + 0.5) / 2), sample, 0);
+                sum += sample[0];
             }
         }
-        const double radius = 10.0;
-        const double cy = 20.0;
-        // Red mean of the middle cell of row 12 for a centre at cx.
-        const auto middleCell = [&](double cx) {
-            const double cell = (radius + radius) / 24;
-            std::array<double, 3> sample{};
-            double sum = 0.0;
-            for (std::int32_t j = 0; j < 2; ++j) {
-                for (std::int32_t k = 0; k < 2; ++k) {
-                    ramp.sampleBilinear(cx - radius + cell * (12 + (k + 0.5) / 2),
-                                        cy - radius + cell * (12 + (j + 0.5) / 2), sample, 0);
-                    sum += sample[0];
-                }
-            }
-            return static_cast<float>(sum / 4);
-        };
-        // Near the centre where that mean is 100 + 2^-18, halfway between two floats.
-        double cx = 100.0 + 0x1p-18 + radius - (radius + radius) / 24 * 12.5 + 0.5;
-        for (int i = 0; i < 8; ++i) {
-            cx = std::nextafter(cx, 0.0);
-        }
-        double across = cx;
-        for (int i = 0; i < 32 && middleCell(across) == middleCell(cx); ++i) {
-            across = std::nextafter(across, 1000.0);
-        }
-        ASSERT_NE(middleCell(across), middleCell(cx)) << "no rounding boundary within the scan";
+        return static_cast<float>(sum / 4);
+    };
+    // Near the centre where that mean is 100 + 2^-18, halfway between two floats.
+    double cx = 100.0 + 0x1p-18 + radius - (radius + radius) / 24 * 12.5 + 0.5;
+    for (int i = 0; i < 8; ++i) {
+        cx = std::nextafter(cx, 0.0);
+    }
+    double across = cx;
+    for (int i = 0; i < 32 && middleCell(across) == middleCell(cx); ++i) {
+        across = std::nextafter(across, 1000.0);
+    }
+    ASSERT_NE(middleCell(across), middleCell(cx)) << "no rounding boundary within the scan";
 
-        const std::array<double, 2> xs{cx, across};
-        const std::array<double, 1> ys{cy};
-        PatchSampler sampler(ramp, radius, xs, ys);
-        expectChannelsEqual(sampler.extract(0, 0), plainChannels(ramp, cx, cy, radius));
-        expectChannelsEqual(sampler.extract(1, 0), plainChannels(ramp, across, cy, radius));
-        expectChannelsEqual(sampler.extract(0, 0), plainChannels(ramp, cx, cy, radius));
-    });
+    const std::array<double, 2> xs{cx, across};
+    const std::array<double, 1> ys{cy};
+    PatchSampler sampler(ramp, radius, xs, ys);
+    expectChannelsEqual(sampler.extract(0, 0), reference::extract(ramp, cx, cy, radius));
+    expectChannelsEqual(sampler.extract(1, 0), reference::extract(ramp, across, cy, radius));
+    expectChannelsEqual(sampler.extract(0, 0), reference::extract(ramp, cx, cy, radius));
 }
 
 TEST(Patch, ChannelsAreCentredAndOfUnitLength) {

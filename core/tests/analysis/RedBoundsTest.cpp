@@ -1,16 +1,14 @@
 // The colour bounds decide pixels without the table in the ring detector's mask pass and the side
 // estimator: over all 2^24 colours they must enclose every red colour, and when the table calls them exact,
 // nothing else.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "analysis/Lanes.h"
-#include "analysis/RedBounds.h"
-#include "analysis/RedTable.h"
+#include "analysis/colour/Lanes.h"
+#include "analysis/colour/RedBounds.h"
+#include "analysis/colour/RedTable.h"
 #include "veldrin/core/analysis/SideEstimator.h"
 
 namespace veldrin::core {
@@ -34,11 +32,11 @@ struct Misses {
 };
 
 Misses missesOf(const RedTable& table) {
-    const RedBoundLanes<Lanes> bounds(table.bounds());
+    const RedBoundLanes bounds(table.bounds());
     Misses misses;
     for (std::int32_t rgb = 0; rgb < (1 << 24); rgb += 4) {
         const Lanes pixels = Lanes{0, 1, 2, 3} + (rgb | static_cast<std::int32_t>(0xFF000000u));
-        const LaneColours<Lanes> lanes(pixels);
+        const LaneColours lanes(pixels);
         const std::uint32_t within = laneBits(withinRedBounds<HueBranches::ALL>(lanes, bounds));
         const std::uint32_t possible = laneBits(mayBeRed<HueBranches::ALL>(pixels, bounds));
         const std::uint32_t redOnlyWithin = laneBits(withinRedBounds<HueBranches::RED_ONLY>(lanes, bounds));

@@ -8,11 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/RedTable.h"
 #include "analysis/RingDetectorFixtures.h"
-#include "analysis/RingDetectorPasses.h"
-#include "analysis/RingDetectorReference.h"
-#include "analysis/WideVectors.h"
+#include "analysis/colour/RedTable.h"
+#include "analysis/reference/RingDetection.h"
+#include "analysis/ring/RingDetectorPasses.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "veldrin/core/analysis/RingDetector.h"
 
@@ -165,9 +164,9 @@ RgbImage randomColours(std::int32_t n, std::uint32_t seed) {
     return image;
 }
 
-TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMaskAtEitherVectorWidth) {
+TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMask) {
     // Cells, integral image and bit planes against the per-pixel colour test, for sides that are and are not
-    // multiples of the eight- and four-pixel steps and of the 128-column words; for colour thresholds whose
+    // multiples of the four-pixel steps and of the 128-column words; for colour thresholds whose
     // bounds decide every pixel (red only, and all three maximum channels) and whose bounds leave some
     // pixels to the table.
     RingDetectorConfig allBranches;  // hues 100..300: green and blue maxima, and red at hue 300
@@ -181,39 +180,34 @@ TEST(RingDetectorEquivalence, MaskPassMatchesThePlainMaskAtEitherVectorWidth) {
         for (const std::int32_t n : {37, 100, 130, 320}) {
             for (const RgbImage& image : {clutter(n, static_cast<std::uint32_t>(n)),
                                           randomColours(n, static_cast<std::uint32_t>(n))}) {
-                const std::vector<std::uint8_t> plain = RingDetector(config).redMask(image);
-                for (const bool wide : {true, false}) {
-                    SCOPED_TRACE(testing::Message() << toString(config) << ", side " << n
-                                                    << (wide ? ", wide vectors allowed" : ", 4 lanes"));
-                    allowWideVectors(wide);
-                    RingDetectorWorkspace ws;
-                    ws.prepare(n, 20);
-                    ring_passes::buildMask(image, *table, ws);
-                    const auto stride = static_cast<std::size_t>(n) + 1;
-                    for (std::int32_t y = 0; y < n; ++y) {
-                        const std::uint64_t* even = ws.planeRow(y) + ws.layout().marginWords;
-                        const std::uint64_t* odd = even + ws.layout().planeWords;
-                        std::int32_t run = 0;
-                        for (std::int32_t x = 0; x < n; ++x) {
-                            const std::uint8_t red = plain[static_cast<std::size_t>(y * n + x)];
-                            run += red;
-                            ASSERT_EQ(*ws.cell(x, y), red) << x << "," << y;
-                            ASSERT_EQ(ws.integral[static_cast<std::size_t>(y + 1) * stride +
-                                                  static_cast<std::size_t>(x + 1)],
-                                      ws.integral[static_cast<std::size_t>(y) * stride +
-                                                  static_cast<std::size_t>(x + 1)] +
-                                          run)
-                                << x << "," << y;
-                            const std::uint64_t word = ((x & 1) == 0 ? even : odd)[x / 128];
-                            ASSERT_EQ(ring_passes::toLittleEndian(word) >> ((x % 128) / 2) & 1u, red)
-                                << x << "," << y;
-                        }
+                const std::vector<std::uint8_t> plain = reference::redMask(config, image);
+                SCOPED_TRACE(testing::Message() << toString(config) << ", side " << n);
+                RingDetectorWorkspace ws;
+                ws.prepare(n, 20);
+                ring_passes::buildMask(image, *table, ws);
+                const auto stride = static_cast<std::size_t>(n) + 1;
+                for (std::int32_t y = 0; y < n; ++y) {
+                    const std::uint64_t* even = ws.planeRow(y) + ws.layout().marginWords;
+                    const std::uint64_t* odd = even + ws.layout().planeWords;
+                    std::int32_t run = 0;
+                    for (std::int32_t x = 0; x < n; ++x) {
+                        const std::uint8_t red = plain[static_cast<std::size_t>(y * n + x)];
+                        run += red;
+                        ASSERT_EQ(*ws.cell(x, y), red) << x << "," << y;
+                        ASSERT_EQ(ws.integral[static_cast<std::size_t>(y + 1) * stride +
+                                              static_cast<std::size_t>(x + 1)],
+                                  ws.integral[static_cast<std::size_t>(y) * stride +
+                                              static_cast<std::size_t>(x + 1)] +
+                                      run)
+                            << x << "," << y;
+                        const std::uint64_t word = ((x & 1) == 0 ? even : odd)[x / 128];
+                        ASSERT_EQ(ring_passes::toLittleEndian(word) >> ((x % 128) / 2) & 1u, red)
+                            << x << "," << y;
                     }
                 }
             }
         }
     }
-    allowWideVectors(true);
 }
 
 TEST(RingDetectorEquivalence, PairPlanesJoinEachPixelWithItsNeighbour) {
@@ -221,8 +215,11 @@ TEST(RingDetectorEquivalence, PairPlanesJoinEachPixelWithItsNeighbour) {
     // neighbour one step on is. Sides below, at and past one plane word, odd and even, with the padding of a
     // small and of a large reach (the margins that the one-bit shifts run through).
     const std::shared_ptr<const RedTable> table = RedTable::forConfig(RingDetectorConfig{});
-    for (const auto& [n, reach] :
-         {std::pair{1, 0}, std::pair{9, 3}, std::pair{128, 10}, std::pair{257, 40}}) {
+    for (const auto& sides : {std::pair{1, 0}, std::pair{9, 3}, std::pair{128, 10}, std::pair{257, 40}}) {
+        // Named copies, not structured bindings: lambdas below use them (Clang before 16 cannot capture
+        // those).
+        const std::int32_t n = sides.first;
+        const std::int32_t reach = sides.second;
         RingDetectorWorkspace ws;
         ws.prepare(n, reach);
         ring_passes::buildMask(clutter(n, static_cast<std::uint32_t>(n) + 5), *table, ws);
@@ -257,7 +254,9 @@ TEST(RingDetectorEquivalence, FineWindowStacksHoldTheCellsBelowThem) {
     // reach 3 leaves rows narrower than one 16-column block.
     const RingDetectorConfig config;
     const std::shared_ptr<const RedTable> table = RedTable::forConfig(config);
-    for (const auto& [n, reach] : {std::pair{9, 3}, std::pair{37, 12}, std::pair{130, 20}}) {
+    for (const auto& sides : {std::pair{9, 3}, std::pair{37, 12}, std::pair{130, 20}}) {
+        const std::int32_t n = sides.first;
+        const std::int32_t reach = sides.second;
         RingDetectorWorkspace ws;
         ws.prepare(n, reach);
         const std::int32_t pad = reach;

@@ -13,13 +13,13 @@ namespace veldrin::core::ring_fixtures {
 inline constexpr std::int32_t RED = static_cast<std::int32_t>(0xFFE02020u);
 
 struct Band {
-    double cx;     // centre, px (a pixel centre is i + 0.5)
+    double cx;  // centre, px (a pixel centre is i + 0.5)
     double cy;
     double inner;  // least distance of a red pixel centre
     double outer;  // greatest distance
 };
 
-inline void paint(const RgbImage& image, std::initializer_list<Band> bands, std::int32_t colour = RED) {
+inline void paint(RgbImage& image, std::initializer_list<Band> bands, std::int32_t colour = RED) {
     for (std::int32_t y = 0; y < image.height(); ++y) {
         for (std::int32_t x = 0; x < image.width(); ++x) {
             for (const Band& b : bands) {

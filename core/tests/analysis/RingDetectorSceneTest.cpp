@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/reference/RingDetection.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "tarvelin/synth/Portrait.h"
 #include "veldrin/core/analysis/RingDetector.h"
@@ -25,7 +26,8 @@ TEST(RingDetectorScene, FindsExactlyTheRedRingedIcons) {
         for (const EnemyIcon& icon : icons) {
             // Pixel centres sit at i + 0.5 in both conventions, so a drawn centre compares directly.
             const auto match = std::find_if(scene.icons.begin(), scene.icons.end(), [&](const SceneIcon& s) {
-                return std::hypot(icon.x - s.x, icon.y - s.y) <= 1.0 && std::abs(icon.radius - s.radius) <= 1.0;
+                return std::hypot(icon.x - s.x, icon.y - s.y) <= 1.0 &&
+                       std::abs(icon.radius - s.radius) <= 1.0;
             });
             ASSERT_NE(match, scene.icons.end())
                 << "seed " << seed << ": " << toString(icon) << " matches no drawn icon";
@@ -34,8 +36,8 @@ TEST(RingDetectorScene, FindsExactlyTheRedRingedIcons) {
         }
         for (std::size_t i = 0; i < scene.icons.size(); ++i) {
             EXPECT_EQ(found[i], scene.icons[i].team == Team::RED)
-                << "seed " << seed << ": red icon " << i << " at " << scene.icons[i].x << ", " << scene.icons[i].y
-                << " radius " << scene.icons[i].radius << " not found";
+                << "seed " << seed << ": red icon " << i << " at " << scene.icons[i].x << ", "
+                << scene.icons[i].y << " radius " << scene.icons[i].radius << " not found";
         }
     }
 }
@@ -56,12 +58,13 @@ TEST(RingDetectorScene, BackgroundAndFacesAreNeverRingRed) {
             MinimapScene map;
             map.size = size;
             map.seed = seed;
-            const std::vector<std::uint8_t> mask = STANDARD.redMask(renderScene(map));
+            const std::vector<std::uint8_t> mask = reference::redMask(RingDetectorConfig{}, renderScene(map));
             EXPECT_EQ(std::count(mask.begin(), mask.end(), 1), 0) << size << " seed " << seed;
         }
     }
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        const std::vector<std::uint8_t> mask = STANDARD.redMask(Portrait(seed).render());
+        const std::vector<std::uint8_t> mask =
+            reference::redMask(RingDetectorConfig{}, Portrait(seed).render());
         EXPECT_EQ(std::count(mask.begin(), mask.end(), 1), 0) << "portrait " << seed;
     }
 }
@@ -76,7 +79,8 @@ TEST(RingDetectorScene, RenderingIsDeterministicAndSeedsDiffer) {
     EXPECT_EQ(pixels(a), pixels(b));
     EXPECT_NE(pixels(a), pixels(c));
 
-    // Portraits: same seed, same picture; different seeds, clearly different pictures (mean channel distance).
+    // Portraits: same seed, same picture; different seeds, clearly different pictures (mean channel
+    // distance).
     EXPECT_EQ(pixels(Portrait(11).render()), pixels(Portrait(11).render()));
     const RgbImage p = Portrait(11).render();
     const RgbImage q = Portrait(12).render();
@@ -85,7 +89,8 @@ TEST(RingDetectorScene, RenderingIsDeterministicAndSeedsDiffer) {
         for (std::int32_t x = 0; x < 120; ++x) {
             const std::int32_t u = p.get(x, y);
             const std::int32_t v = q.get(x, y);
-            distance += std::abs(RgbImage::red(u) - RgbImage::red(v)) + std::abs(RgbImage::green(u) - RgbImage::green(v)) +
+            distance += std::abs(RgbImage::red(u) - RgbImage::red(v)) +
+                        std::abs(RgbImage::green(u) - RgbImage::green(v)) +
                         std::abs(RgbImage::blue(u) - RgbImage::blue(v));
         }
     }
@@ -95,11 +100,12 @@ TEST(RingDetectorScene, RenderingIsDeterministicAndSeedsDiffer) {
 TEST(RingDetectorScene, RendersIntoAReusedBufferOfTheSceneSize) {
     const MinimapScene scene = busyScene(2);
     std::vector<std::int32_t> buffer(320 * 320, 0);
-    const RgbImage target(320, 320, std::span<std::int32_t>(buffer));
+    RgbImage target(320, 320, std::span<std::int32_t>(buffer));
     renderScene(scene, target);
     const RgbImage fresh = renderScene(scene);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), fresh.data()));
-    EXPECT_THROW(renderScene(scene, RgbImage::blank(256, 256)), std::invalid_argument);
+    RgbImage smaller = RgbImage::blank(256, 256);
+    EXPECT_THROW(renderScene(scene, smaller), std::invalid_argument);
 }
 
 }  // namespace

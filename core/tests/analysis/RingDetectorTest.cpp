@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "analysis/RingDetectorFixtures.h"
-#include "analysis/RingDetectorPasses.h"
-#include "analysis/RingDetectorReference.h"
+#include "analysis/colour/RedTable.h"
+#include "analysis/reference/RingDetection.h"
+#include "analysis/ring/RingDetectorPasses.h"
 #include "veldrin/core/analysis/RingDetector.h"
 #include "veldrin/core/image/Hsv.h"
 
@@ -58,7 +59,8 @@ TEST(RingDetector, RadiusRangeScalesWithTheSide) {
     EXPECT_FALSE((RadiusRange{3, 3}).empty());
 }
 
-// Every colour of a coarse RGB lattice plus the hue, saturation and value boundaries, against the Hsv helpers.
+// Every colour of a coarse RGB lattice plus the hue, saturation and value boundaries, against the Hsv
+// helpers.
 RgbImage colourChart() {
     std::vector<std::int32_t> colours;
     for (std::int32_t r = 0; r < 256; r += 15) {
@@ -70,14 +72,17 @@ RgbImage colourChart() {
     }
     // Hue exactly 40 (255, 170, 0) and just past it; hue 340 (255, 0, 85) and just before it; saturation
     // 90/255 at value 1 (255, 165, 165) and just below; value 80/255 (80, 0, 0) and 79.
-    for (const std::int32_t c : {0xFFAA00, 0xFFAB00, 0xFF0055, 0xFF0056, 0xFFA5A5, 0xFFA6A6, 0x500000, 0x4F0000}) {
+    for (const std::int32_t c :
+         {0xFFAA00, 0xFFAB00, 0xFF0055, 0xFF0056, 0xFFA5A5, 0xFFA6A6, 0x500000, 0x4F0000}) {
         colours.push_back(static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(c)));
     }
     const auto width = static_cast<std::int32_t>(colours.size());
     return RgbImage(width, 1, colours);
 }
 
-TEST(RingDetector, RedMaskIsTheHsvTest) {
+// The detector decides pixels with a precomputed table of the red colours (and its colour bounds); both must
+// answer as the HSV test, alpha ignored.
+TEST(RingDetector, RedTableIsTheHsvTestAndIgnoresAlpha) {
     RingDetectorConfig plain;  // a range that does not wrap, with bounds outside 0..360
     plain.hueFrom = 370.0f;
     plain.hueTo = 60.0f;
@@ -88,18 +93,20 @@ TEST(RingDetector, RedMaskIsTheHsvTest) {
     negative.hueTo = 20.0f;
     const RgbImage chart = colourChart();
     for (const RingDetectorConfig& config : {RingDetectorConfig{}, plain, negative}) {
-        EXPECT_EQ(RingDetector(config).redMask(chart), reference::redMask(config, chart)) << toString(config);
+        const RedTable table(config);
+        const std::vector<std::uint8_t> expected = reference::redMask(config, chart);
+        for (std::int32_t x = 0; x < chart.width(); ++x) {
+            const std::int32_t c = chart.get(x, 0);
+            const bool red = expected[static_cast<std::size_t>(x)] != 0;
+            ASSERT_EQ(table.isRed(c), red) << toString(config) << " colour " << std::hex << c;
+            ASSERT_EQ(table.isRed(c & 0x00FFFFFF), red) << "transparent " << std::hex << c;
+            ASSERT_EQ(table.isRed((c & 0x00FFFFFF) | 0x80000000), red)
+                << "half transparent " << std::hex << c;
+        }
     }
-    const std::vector<std::uint8_t> mask = STANDARD.redMask(chart);
+    const std::vector<std::uint8_t> mask = reference::redMask(RingDetectorConfig{}, chart);
     const std::vector<std::uint8_t> boundaries(mask.end() - 8, mask.end());
     EXPECT_EQ(boundaries, (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 0, 1, 0}));
-}
-
-TEST(RingDetector, RedMaskIgnoresAlphaAndKeepsRowMajorOrder) {
-    RgbImage image = RgbImage::blank(3, 2);
-    image.set(2, 0, 0x00E02020);  // transparent red is still red
-    image.set(0, 1, static_cast<std::int32_t>(0x80E02020u));
-    EXPECT_EQ(STANDARD.redMask(image), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0}));
 }
 
 TEST(RingDetector, ThinRingGivesOneFullThinIcon) {
@@ -139,8 +146,8 @@ TEST(RingDetector, FilledDiscIsNotThinAndSortsAfterARing) {
 }
 
 TEST(RingDetector, ThickRingAveragesItsEquallyGoodCandidates) {
-    // Several radii fit a 4-px-wide band with a clear inside, at several centres: all score 1.5, and the icon is
-    // their mean, with a radius between the tied ones.
+    // Several radii fit a 4-px-wide band with a clear inside, at several centres: all score 1.5, and the icon
+    // is their mean, with a radius between the tied ones.
     const RgbImage image = withBands(320, 320, {{160.5, 160.5, 11.0, 15.0}});
     const std::vector<EnemyIcon> icons = STANDARD.detect(image);
     ASSERT_EQ(icons.size(), 1u);
@@ -156,7 +163,7 @@ TEST(RingDetector, ThickRingAveragesItsEquallyGoodCandidates) {
 
 TEST(RingDetector, OrdersByCoverageThenThinnessKeepingEqualIconsInPlace) {
     // x numbers the icons in their original order.
-    std::vector<EnemyIcon> icons{{1, 0, 13, 0.8, 0.5}, {2, 0, 13, 1.0, 0.2}, {3, 0, 13, 0.8, 0.9},
+    std::vector<EnemyIcon> icons{{1, 0, 13, 0.8, 0.5}, {2, 0, 13, 1.0, 0.2},  {3, 0, 13, 0.8, 0.9},
                                  {4, 0, 13, 0.8, 0.5}, {5, 0, 13, -0.0, 0.0}, {6, 0, 13, 0.0, 0.0}};
     ring_passes::sortIcons(icons);
     std::vector<double> order;

@@ -9,10 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Lanes.h"
-#include "analysis/RedTable.h"
-#include "analysis/SideCounts.h"
-#include "analysis/WideVectors.h"
+#include "analysis/colour/RedTable.h"
+#include "analysis/colour/SideCounts.h"
+#include "analysis/reference/SideCounting.h"
 #include "veldrin/core/analysis/SideEstimator.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -135,10 +134,10 @@ TEST(SideEstimator, ColourTableOfTheStrictThresholdsAnswersAsIsRed) {
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(SideEstimator, CountsEveryStrictRedPixelOfBothTrianglesAtEitherVectorWidth) {
-    // The vector count against the rule read pixel by pixel, on images of random colours (mostly not red)
-    // and of random reds around the strict thresholds (about half red), for sides whose runs do and do not
-    // fill whole steps, square and not.
+TEST(SideEstimator, CountsEveryStrictRedPixelOfBothTriangles) {
+    // The vector count against the plain count (reference::countSideRed), on images of random colours (mostly
+    // not red) and of random reds around the strict thresholds (about half red), for sides whose runs do and
+    // do not fill whole steps, square and not.
     const std::shared_ptr<const RedTable> table = RedTable::forConfig(SideEstimator::strictRedColours());
     std::uint32_t state = 99;
     const auto next = [&state] {
@@ -158,23 +157,10 @@ TEST(SideEstimator, CountsEveryStrictRedPixelOfBothTrianglesAtEitherVectorWidth)
                                       : static_cast<std::int32_t>(c | 0xFF000000u));
                 }
             }
-            const std::int32_t n = std::min(width, height);
-            SideCounts plain;
-            for (std::int32_t y = 0; y < n; y += 2) {
-                for (std::int32_t x = 0; x < n; x += 2) {
-                    const double quotient = static_cast<double>(x - y) / n;
-                    const bool red = SideEstimator::isRed(image.get(x, y));
-                    plain.topRight += quotient > 0.25 && red ? 1 : 0;
-                    plain.bottomLeft += quotient < -0.25 && red ? 1 : 0;
-                }
-            }
-            for (const bool wide : {true, false}) {
-                allowWideVectors(wide);
-                const SideCounts counts = countSideRed(image, *table);
-                EXPECT_EQ(counts.topRight, plain.topRight) << width << "x" << height << " wide " << wide;
-                EXPECT_EQ(counts.bottomLeft, plain.bottomLeft) << width << "x" << height << " wide " << wide;
-            }
-            allowWideVectors(true);
+            const reference::SideRedCounts plain = reference::countSideRed(image);
+            const SideCounts counts = countSideRed(image, *table);
+            EXPECT_EQ(counts.topRight, plain.topRight) << width << "x" << height;
+            EXPECT_EQ(counts.bottomLeft, plain.bottomLeft) << width << "x" << height;
         }
     }
 }

@@ -8,10 +8,8 @@ veldrin_core_tests(analysis
     analysis/PatchTest.cpp
     analysis/RedBoundsTest.cpp
     analysis/RingDetectorEquivalenceTest.cpp
-    analysis/RingDetectorReference.cpp
     analysis/RingDetectorSceneTest.cpp
     analysis/RingDetectorTest.cpp
     analysis/SideEstimatorTest.cpp
 )
 target_link_libraries(veldrin_core_analysis_tests PRIVATE tarvelin_synth)
-target_include_directories(veldrin_core_analysis_tests PRIVATE ${PROJECT_SOURCE_DIR}/core)

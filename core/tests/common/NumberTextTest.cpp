@@ -67,10 +67,19 @@ TEST(NumberText, ReadsTheDecimalGrammar) {
         const char* text;
         double value;
     } cases[] = {
-        {"1", 1.0},     {"1.", 1.0},           {".5", 0.5},      {"-.5", -0.5},   {"+1", 1.0},
-        {"2.5e-3", 0.0025}, {"1E4", 10000.0},  {"-0", -0.0},     {"0.0001", 1.0E-4},
-        {"1e400", std::numeric_limits<double>::infinity()},      {"-1e400", -std::numeric_limits<double>::infinity()},
-        {"1e-400", 0.0}, {"Infinity", std::numeric_limits<double>::infinity()},
+        {"1", 1.0},
+        {"1.", 1.0},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"+1", 1.0},
+        {"2.5e-3", 0.0025},
+        {"1E4", 10000.0},
+        {"-0", -0.0},
+        {"0.0001", 1.0E-4},
+        {"1e400", std::numeric_limits<double>::infinity()},
+        {"-1e400", -std::numeric_limits<double>::infinity()},
+        {"1e-400", 0.0},
+        {"Infinity", std::numeric_limits<double>::infinity()},
         {"-Infinity", -std::numeric_limits<double>::infinity()},
         {"4.9E-324", std::numeric_limits<double>::denorm_min()},
     };
@@ -83,8 +92,8 @@ TEST(NumberText, ReadsTheDecimalGrammar) {
 }
 
 TEST(NumberText, RejectsWhatIsNotADecimalNumber) {
-    for (const char* text : {"", "-", "+", ".", "e5", "1e", "1e+", "1.2.3", " 1", "1 ", "0x10", "1f", "1d", "nan",
-                             "inf", "--1", "1,5", "\xd9\xa1", "١"}) {
+    for (const char* text : {"", "-", "+", ".", "e5", "1e", "1e+", "1.2.3", " 1", "1 ", "0x10", "1f", "1d",
+                             "nan", "inf", "--1", "1,5", "\xd9\xa1", "١"}) {
         EXPECT_THROW(parseDecimal(text), NumberFormatError) << '"' << text << '"';
     }
 }

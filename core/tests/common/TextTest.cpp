@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "veldrin/core/common/Text.h"
+#include "common/Text.h"
 
 namespace veldrin::core {
 namespace {
@@ -20,15 +20,18 @@ TEST(Text, WhitespaceSetIsTheCoresOwn) {
 TEST(Text, TrimsCoreWhitespaceOverUtf8) {
     EXPECT_EQ(trimWhitespace("  a b \t"), "a b");
     EXPECT_EQ(trimWhitespace("\u3000\u00A0é\u2003"), "é");
-    EXPECT_EQ(trimWhitespace("\x1C" "x" "\x1F"), "x");
+    EXPECT_EQ(trimWhitespace("\x1C"
+                             "x"
+                             "\x1F"),
+              "x");
     EXPECT_TRUE(isBlank(""));
     EXPECT_TRUE(isBlank(" \u2028 "));
     EXPECT_FALSE(isBlank(" \u200B "));  // zero-width space is not whitespace
 }
 
 TEST(Text, MalformedUtf8DecodesByteByByteWithoutOverrun) {
-    const std::string bad[] = {"\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80",
-                               "\xF4\x90\x80\x80", "\xFF"};
+    const std::string bad[] = {"\x80",     "\xC3",         "\xE2\x82",         "\xF0\x9F\x98",
+                               "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"};
     for (const std::string& text : bad) {
         const Utf8Char c = decodeUtf8(text, 0);
         EXPECT_EQ(c.codePoint, 0xFFFDu);

@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/common/ValueRecord.h"
 #include "veldrin/core/geometry/Point.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace veldrin::core {
 
@@ -24,7 +24,8 @@ struct Sample {
     std::int64_t timeMs = 0;
 
     static constexpr std::string_view RECORD_NAME = "Sample";
-    static constexpr std::array<std::string_view, 6> FIELD_NAMES{"label", "side", "path", "weight", "on", "timeMs"};
+    static constexpr std::array<std::string_view, 6> FIELD_NAMES{"label",  "side", "path",
+                                                                 "weight", "on",   "timeMs"};
     auto fields() const { return std::tie(label, side, path, weight, on, timeMs); }
 };
 

@@ -1,4 +1,5 @@
 veldrin_core_tests(common
+    common/MiniJsonTest.cpp
     common/NumberTextTest.cpp
     common/TextTest.cpp
     common/ValueRecordTest.cpp

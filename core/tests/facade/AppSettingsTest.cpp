@@ -11,7 +11,9 @@ namespace {
 
 using Map = std::map<std::string, std::string>;
 
-AppSettings withOne(const std::string& key, const std::string& value) { return AppSettings::fromMap(Map{{key, value}}); }
+AppSettings withOne(const std::string& key, const std::string& value) {
+    return AppSettings::fromMap(Map{{key, value}});
+}
 
 TEST(AppSettings, EmptyMapGivesTheDefaults) {
     const AppSettings s = AppSettings::fromMap(Map{});
@@ -49,9 +51,10 @@ TEST(AppSettings, FpsIsAnAsciiIntegerClampedToOneToFifteen) {
     const struct {
         const char* text;
         int fps;
-    } cases[] = {{"0", 1},   {"-3", 1},  {"30", 15}, {"7", 7},   {"+7", 7},           {" 7", 5}, {"7 ", 5},
-                 {"7.5", 5}, {"", 5},    {"+", 5},   {"+-7", 5}, {"99999999999", 5},  {"2147483647", 15},
-                 {"-2147483648", 1},     {"\xd9\xa7", 5}};
+    } cases[] = {
+        {"0", 1},           {"-3", 1},          {"30", 15},     {"7", 7}, {"+7", 7},  {" 7", 5},
+        {"7 ", 5},          {"7.5", 5},         {"", 5},        {"+", 5}, {"+-7", 5}, {"99999999999", 5},
+        {"2147483647", 15}, {"-2147483648", 1}, {"\xd9\xa7", 5}};
     for (const auto& c : cases) {
         EXPECT_EQ(withOne("fps", c.text).fps, c.fps) << '"' << c.text << '"';
     }
@@ -73,8 +76,8 @@ TEST(AppSettings, MalformedQuadMeansNoQuad) {
 }
 
 TEST(AppSettings, AbsentValueCountsAsMissing) {
-    const std::map<std::string, std::optional<std::string>> map{{"role", std::nullopt}, {"voice", std::nullopt},
-                                                                {"fps", "9"}};
+    const std::map<std::string, std::optional<std::string>> map{
+        {"role", std::nullopt}, {"voice", std::nullopt}, {"fps", "9"}};
     const AppSettings s = AppSettings::fromMap(map);
     EXPECT_EQ(s.role, Role::MID);
     EXPECT_TRUE(s.voice);
@@ -82,9 +85,15 @@ TEST(AppSettings, AbsentValueCountsAsMissing) {
 }
 
 TEST(AppSettings, DefaultsWriteNineKeys) {
-    const Map expected{{"role", "MID"},         {"side", "AUTO"},           {"sensitivity", "NORMAL"},
-                       {"voice", "true"},       {"sounds", "true"},         {"vibrate", "true"},
-                       {"announceZoneChanges", "true"}, {"announceMissing", "false"}, {"fps", "5"}};
+    const Map expected{{"role", "MID"},
+                       {"side", "AUTO"},
+                       {"sensitivity", "NORMAL"},
+                       {"voice", "true"},
+                       {"sounds", "true"},
+                       {"vibrate", "true"},
+                       {"announceZoneChanges", "true"},
+                       {"announceMissing", "false"},
+                       {"fps", "5"}};
     EXPECT_EQ(AppSettings{}.toMap(), expected);
 }
 
@@ -116,9 +125,11 @@ TEST(AppSettings, AlertSettingsCarryRoleSideSwitchesAndFixedRadii) {
 }
 
 TEST(AppSettings, TextFormNamesEveryField) {
-    EXPECT_EQ(toString(AppSettings{}),
-              "AppSettings(championId=null, championName=null, role=MID, side=null, sensitivity=NORMAL, voice=true, "
-              "sounds=true, vibrate=true, announceZoneChanges=true, announceMissing=false, quad=null, fps=5)");
+    EXPECT_EQ(
+        toString(AppSettings{}),
+        "AppSettings(championId=null, championName=null, role=MID, side=null, sensitivity=NORMAL, "
+        "voice=true, "
+        "sounds=true, vibrate=true, announceZoneChanges=true, announceMissing=false, quad=null, fps=5)");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "EngineFixtures.h"
+#include "facade/EngineFixtures.h"
 #include "veldrin/core/facade/TarvelinEngine.h"
 
 namespace veldrin::core {
@@ -23,7 +23,8 @@ TEST(EngineConcurrency, FramesSeeConfigurationWhollyOldOrWhollyNew) {
     const auto firstPortrait = testing::portraitBgra(FIRST);
     const auto secondPortrait = testing::portraitBgra(SECOND);
     setChampionIconBgra(engine, "first", firstPortrait, 120, 120);
-    const auto minimap = testing::bgraOf(testing::minimapWith({{80.5, 160.5, FIRST}, {240.5, 100.5, SECOND}}));
+    const auto minimap =
+        testing::bgraOf(testing::minimapWith({{80.5, 160.5, FIRST}, {240.5, 100.5, SECOND}}));
 
     const std::map<std::string, std::string> red{{"side", "RED"}, {"sensitivity", "LOW"}, {"role", "TOP"}};
     const std::map<std::string, std::string> blue{{"side", "BLUE"}, {"sensitivity", "HIGH"}, {"role", "BOT"}};

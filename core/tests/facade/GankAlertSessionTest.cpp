@@ -3,7 +3,7 @@
 #include <memory>
 #include <thread>
 
-#include "EngineFixtures.h"
+#include "facade/EngineFixtures.h"
 #include "tarvelin/synth/Portrait.h"
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/facade/GankAlertSession.h"
@@ -14,14 +14,15 @@ namespace {
 constexpr std::uint32_t JUNGLER = 11;
 
 std::shared_ptr<const ChampionTemplate> templateOf(std::uint32_t seed) {
-    return std::make_shared<const ChampionTemplate>(ChampionTemplate::fromIcon(
-        "c" + std::to_string(seed), tarvelin::synth::Portrait(seed).render(120), ChampionTemplate::DEFAULT_ZOOMS));
+    return std::make_shared<const ChampionTemplate>(
+        ChampionTemplate::fromIcon("c" + std::to_string(seed), tarvelin::synth::Portrait(seed).render(120),
+                                   ChampionTemplate::DEFAULT_ZOOMS));
 }
 
 // An analysis with no icon, made with the session's current template.
 Analysis analysisWith(const GankAlertSession& session, std::optional<Side> estimated) {
-    return Analysis{RgbImage::blank(320, 320), {}, std::nullopt, estimated, 0,
-                    session.analyzer().templateGeneration()};
+    return Analysis{
+        RgbImage::blank(320, 320), {}, std::nullopt, estimated, 0, session.analyzer().templateGeneration()};
 }
 
 TEST(GankAlertSession, StartsWithTheFixedTuningAndTheDefaults) {
@@ -54,12 +55,14 @@ TEST(GankAlertSession, SettingsChangeKeepsTrackingButTemplateChangeDropsIt) {
     high.sensitivity = Sensitivity::HIGH;
     session.applySettings(high);
     EXPECT_EQ(session.analyzer().threshold(), 0.39);
-    EXPECT_EQ(session.processMinimap(minimap, 200).alerts.size(), 1u) << "tracking survives a settings change";
+    EXPECT_EQ(session.processMinimap(minimap, 200).alerts.size(), 1u)
+        << "tracking survives a settings change";
 
     session.setTemplate(jungler);  // the very same template still drops the history
     EXPECT_FALSE(session.engine().status().lastSeenMs.has_value());
     session.processMinimap(minimap, 400);
-    EXPECT_EQ(session.processMinimap(minimap, 600).alerts.size(), 1u) << "an appearance again after the reset";
+    EXPECT_EQ(session.processMinimap(minimap, 600).alerts.size(), 1u)
+        << "an appearance again after the reset";
 }
 
 // The frame thread analyses a frame with the jungler's template; before it hands the analysis over, the

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
+#include "facade/EngineFixtures.h"
 #include "veldrin/core/facade/TarvelinEngine.h"
 
 namespace veldrin::core {
@@ -74,7 +74,8 @@ TEST(TarvelinEngine, ReportsEnemiesAsFractionsAndMarksTheJungler) {
     EXPECT_NEAR(jungler->x, 0.5, 1.0 / 320);
     EXPECT_NEAR(jungler->y, 0.25, 1.0 / 320);
     EXPECT_NEAR(jungler->radius, 14.0 / 320, 1.0 / 320);
-    EXPECT_EQ(std::count_if(frame.enemies.begin(), frame.enemies.end(), [](auto& e) { return e.isJungler; }), 1);
+    EXPECT_EQ(std::count_if(frame.enemies.begin(), frame.enemies.end(), [](auto& e) { return e.isJungler; }),
+              1);
     double best = 0.0;
     for (const EngineEnemy& e : frame.enemies) {
         best = std::max(best, e.score);
@@ -123,8 +124,10 @@ TEST(TarvelinEngine, BadPortraitKeepsThePreviousChampionAndAlertState) {
 
     const std::vector<std::uint8_t> some(64, 1);
     EXPECT_EQ(messageOf([&] { setChampionIconBgra(engine, "X", some, 0, 4); }), "Dimensiones inválidas: 0x4");
-    EXPECT_EQ(messageOf([&] { setChampionIconBgra(engine, "X", some, -1, 4); }), "Dimensiones inválidas: -1x4");
-    EXPECT_EQ(messageOf([&] { setChampionIconBgra(engine, "X", some, 5, 4); }), "Buffer BGRA incompleto: 64 bytes");
+    EXPECT_EQ(messageOf([&] { setChampionIconBgra(engine, "X", some, -1, 4); }),
+              "Dimensiones inválidas: -1x4");
+    EXPECT_EQ(messageOf([&] { setChampionIconBgra(engine, "X", some, 5, 4); }),
+              "Buffer BGRA incompleto: 64 bytes");
     EXPECT_EQ(messageOf([&] { setChampionIconBgra(engine, "X", some, 1 << 20, 1 << 20); }),
               "Dimensiones inválidas: 1048576x1048576");
     std::vector<std::int32_t> argb(15);

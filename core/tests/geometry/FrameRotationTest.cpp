@@ -17,12 +17,9 @@ TEST(FrameRotation, ConvertsKnownPointsForEachAngle) {
         std::int32_t uprightWidth, uprightHeight;
         Point raw, upright;
     } cases[] = {
-        {0, 1920, 1080, {10, 20}, {10, 20}},
-        {90, 1080, 1920, {0, 0}, {1080, 0}},
-        {90, 1080, 1920, {10, 20}, {1060, 10}},
-        {180, 1920, 1080, {10, 20}, {1910, 1060}},
-        {270, 1080, 1920, {0, 0}, {0, 1920}},
-        {270, 1080, 1920, {10, 20}, {20, 1910}},
+        {0, 1920, 1080, {10, 20}, {10, 20}},    {90, 1080, 1920, {0, 0}, {1080, 0}},
+        {90, 1080, 1920, {10, 20}, {1060, 10}}, {180, 1920, 1080, {10, 20}, {1910, 1060}},
+        {270, 1080, 1920, {0, 0}, {0, 1920}},   {270, 1080, 1920, {10, 20}, {20, 1910}},
     };
     for (const auto& c : cases) {
         const FrameRotation r(1920, 1080, c.degrees);
@@ -48,7 +45,8 @@ TEST(FrameRotation, NormalisedUprightQuadKeepsCornerRoles) {
     const FrameRotation r(1920, 1080, 90);
     const Quad raw = r.normalizedUprightQuadToRaw(Quad::rect(0, 0, 1, 1));
     EXPECT_EQ(raw, (Quad{{0, 1080}, {0, 0}, {1920, 0}, {1920, 1080}}));
-    const Quad part = FrameRotation(1920, 1080, 180).normalizedUprightQuadToRaw(Quad::rect(0.25, 0.5, 0.5, 0.25));
+    const Quad part =
+        FrameRotation(1920, 1080, 180).normalizedUprightQuadToRaw(Quad::rect(0.25, 0.5, 0.5, 0.25));
     EXPECT_EQ(part, (Quad{{1440, 540}, {480, 540}, {480, 270}, {1440, 270}}));
 }
 
@@ -67,13 +65,15 @@ TEST(FrameRotation, WarpingTheRawQuadGivesTheUprightPicture) {
         for (std::int32_t y = 0; y < S; ++y) {
             for (std::int32_t x = 0; x < S; ++x) {
                 const Point at = r.uprightToRaw(x + 0.5, y + 0.5);
-                EXPECT_EQ(out.get(x, y), raw.get(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y)))
+                EXPECT_EQ(out.get(x, y),
+                          raw.get(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y)))
                     << degrees << " at " << x << "," << y;
             }
         }
     }
     // The same picture by hand for a quarter turn: the upright top row is the raw left column, bottom up.
-    const RgbImage turned = Warp::toSquare(raw, FrameRotation(S, S, 90).normalizedUprightQuadToRaw(Quad::rect(0, 0, 1, 1)), S);
+    const RgbImage turned =
+        Warp::toSquare(raw, FrameRotation(S, S, 90).normalizedUprightQuadToRaw(Quad::rect(0, 0, 1, 1)), S);
     for (std::int32_t x = 0; x < S; ++x) {
         EXPECT_EQ(turned.get(x, 0), raw.get(0, S - 1 - x)) << x;
     }

@@ -61,11 +61,13 @@ TEST(Homography, PerspectiveQuadMapsCornersBothWays) {
     const Point there = back.map(c.x, c.y);
     EXPECT_NEAR(there.x, 0.5, 1e-12);
     EXPECT_NEAR(there.y, 0.5, 1e-12);
-    EXPECT_GT(std::abs(c.x - (102.5 + 410 + 380 + 90) / 4), 1.0);  // not the corners' average: truly projective
+    EXPECT_GT(std::abs(c.x - (102.5 + 410 + 380 + 90) / 4),
+              1.0);  // not the corners' average: truly projective
 }
 
 TEST(Homography, MapAddsTheTranslationAfterTheLinearPart) {
-    // X = m2 + (m0·x + m1·y): 1e16 + 1 rounds back to 1e16 before m2 is added; any other grouping gives 1e16 + 2.
+    // X = m2 + (m0·x + m1·y): 1e16 + 1 rounds back to 1e16 before m2 is added; any other grouping gives 1e16
+    // + 2.
     const Homography h({1, 1, 1, 0, 0, 0, 0, 0, 1});
     EXPECT_EQ(h.map(1e16, 1).x, 1e16);
 }
@@ -91,7 +93,9 @@ TEST(Homography, DegenerateCornersFail) {
                   "Esquinas degeneradas (colineales)");
     }
     // Onto a quad whose corners all lie on one line.
-    EXPECT_EQ(invalidArgumentMessage([] { Homography::unitSquareTo(Quad{{0, 0}, {1, 1}, {2, 2}, {3, 3}}); }),
+    EXPECT_EQ(invalidArgumentMessage([] {
+                  Homography::unitSquareTo(Quad{{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+              }),
               "Esquinas degeneradas (colineales)");
 }
 
@@ -109,7 +113,8 @@ TEST(Homography, WrongSizesFailTheRequirement) {
     EXPECT_EQ(invalidArgumentMessage([&] { Homography::fromPoints(three, UNIT); }), "Failed requirement.");
     EXPECT_EQ(invalidArgumentMessage([&] { Homography::fromPoints(UNIT, three); }), "Failed requirement.");
     EXPECT_EQ(invalidArgumentMessage([] { Homography(std::vector<double>(8, 1.0)); }), "Failed requirement.");
-    EXPECT_EQ(invalidArgumentMessage([] { Homography(std::vector<double>(10, 1.0)); }), "Failed requirement.");
+    EXPECT_EQ(invalidArgumentMessage([] { Homography(std::vector<double>(10, 1.0)); }),
+              "Failed requirement.");
 }
 
 }  // namespace

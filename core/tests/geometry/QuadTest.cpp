@@ -20,7 +20,8 @@ TEST(Quad, UnitSquareWritesAndReadsBack) {
     EXPECT_EQ(unit.serialize(), "0.0,0.0;1.0,0.0;1.0,1.0;0.0,1.0");
     EXPECT_EQ(Quad::parse(unit.serialize()), unit);
     EXPECT_EQ(toString(unit),
-              "Quad(tl=Point(x=0.0, y=0.0), tr=Point(x=1.0, y=0.0), br=Point(x=1.0, y=1.0), bl=Point(x=0.0, y=1.0))");
+              "Quad(tl=Point(x=0.0, y=0.0), tr=Point(x=1.0, y=0.0), br=Point(x=1.0, y=1.0), bl=Point(x=0.0, "
+              "y=1.0))");
 }
 
 TEST(Quad, RectAndCornersKeepTheClockwiseOrder) {

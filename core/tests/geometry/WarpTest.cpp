@@ -24,15 +24,16 @@ RgbImage noiseFrame(std::int32_t width, std::int32_t height, unsigned seed) {
     return RgbImage(width, height, std::move(pixels));
 }
 
-// The warp of one output pixel from its definition: n×n samples at the centres of the pixel's sub-cells of the
-// unit square, averaged and rounded half up.
+// The warp of one output pixel from its definition: n×n samples at the centres of the pixel's sub-cells of
+// the unit square, averaged and rounded half up.
 std::int32_t referencePixel(const RgbImage& frame, const Homography& h, std::int32_t size, std::int32_t n,
                             std::int32_t x, std::int32_t y) {
     std::array<double, 3> sum{};
     std::array<double, 3> sample{};
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            const Point p = h.map((1.0 / size) * ((1.0 / n) * (j + 0.5) + x), (1.0 / size) * ((1.0 / n) * (i + 0.5) + y));
+            const Point p =
+                h.map((1.0 / size) * ((1.0 / n) * (j + 0.5) + x), (1.0 / size) * ((1.0 / n) * (i + 0.5) + y));
             frame.sampleBilinear(p.x, p.y, sample, 0);
             for (int c = 0; c < 3; ++c) {
                 sum[c] += sample[c];
@@ -85,7 +86,8 @@ TEST(Warp, HalfSizeAveragesEachTwoByTwoBlock) {
             const std::int32_t got[3] = {RgbImage::red(out.get(x, y)), RgbImage::green(out.get(x, y)),
                                          RgbImage::blue(out.get(x, y))};
             for (int c = 0; c < 3; ++c) {
-                // Exact halves may land either side after the mapping's last-bit error; all else rounds alike.
+                // Exact halves may land either side after the mapping's last-bit error; all else rounds
+                // alike.
                 if (expected[c] - std::floor(expected[c]) == 0.5) {
                     mismatches += std::abs(got[c] - expected[c]) != 0.5;
                 } else {
@@ -137,19 +139,19 @@ TEST(Warp, ReusesAnOutputOfExactlyTheRightSize) {
     const Quad quad = Quad::rect(0, 0, 64, 64);
     const RgbImage fresh = Warp::toSquare(frame, quad, 32);
 
-    const RgbImage reuse = RgbImage::blank(32, 32);
+    RgbImage reuse = RgbImage::blank(32, 32);
     const RgbImage out = Warp::toSquare(frame, quad, 32, &reuse);
     EXPECT_TRUE(out.sameImage(reuse));
     EXPECT_EQ(reuse.get(7, 9), fresh.get(7, 9));
 
-    const RgbImage wrongSize = RgbImage::blank(20, 20);
+    RgbImage wrongSize = RgbImage::blank(20, 20);
     const RgbImage other = Warp::toSquare(frame, quad, 32, &wrongSize);
     EXPECT_FALSE(other.sameImage(wrongSize));
     EXPECT_EQ(other.width(), 32);
     for (std::int32_t v : wrongSize.pixels()) {
         ASSERT_EQ(v, 0);
     }
-    const RgbImage notSquare = RgbImage::blank(32, 31);
+    RgbImage notSquare = RgbImage::blank(32, 31);
     EXPECT_FALSE(Warp::toSquare(frame, quad, 32, &notSquare).sameImage(notSquare));
 }
 

@@ -11,7 +11,8 @@ namespace veldrin::core {
 namespace {
 
 TEST(Bgra, PacksBlueGreenRedAlphaAsArgb) {
-    const std::vector<std::uint8_t> bytes{0x10, 0x20, 0x30, 0xFF, 0x01, 0x02, 0x03, 0x00, 0xAA, 0xBB, 0xCC, 0x80};
+    const std::vector<std::uint8_t> bytes{0x10, 0x20, 0x30, 0xFF, 0x01, 0x02,
+                                          0x03, 0x00, 0xAA, 0xBB, 0xCC, 0x80};
     std::vector<std::int32_t> dst(3);
     copyBgra(bytes, dst);
     EXPECT_EQ(static_cast<std::uint32_t>(dst[0]), 0xFF302010u);

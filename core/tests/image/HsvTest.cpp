@@ -45,15 +45,16 @@ TEST(Hsv, HueRangesMayWrapThroughZero) {
         float hue, from, to;
         bool inside;
     } cases[] = {
-        {350, 340, 40, true},   {0, 340, 40, true},     {40, 340, 40, true},   {41, 340, 40, false},
-        {339, 340, 40, false},  {-1, 0, 360, false},    {10, -20, 20, true},   {340, 340, 40, true},
-        {0, 0, 360, true},      {359.9f, 0, 360, false},  // 360 normalises to 0: the range is the single hue 0
-        {200, 100, 300, true},  {99.9f, 100, 300, false}, {725, 0, 40, false},  // hue itself is not normalised
+        {350, 340, 40, true},  {0, 340, 40, true},       {40, 340, 40, true}, {41, 340, 40, false},
+        {339, 340, 40, false}, {-1, 0, 360, false},      {10, -20, 20, true}, {340, 340, 40, true},
+        {0, 0, 360, true},     {359.9f, 0, 360, false},  // 360 normalises to 0: the range is the single hue 0
+        {200, 100, 300, true}, {99.9f, 100, 300, false}, {725, 0, 40, false},  // hue itself is not normalised
         {0, 1e-10f, 10, true},  // a bound of 1e-10 vanishes when 360 is added in float
         {5, 700, 10, true},     // bounds above 360 wrap: 700 is 340
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Hsv::hueInRange(c.hue, c.from, c.to), c.inside) << c.hue << " in " << c.from << ".." << c.to;
+        EXPECT_EQ(Hsv::hueInRange(c.hue, c.from, c.to), c.inside)
+            << c.hue << " in " << c.from << ".." << c.to;
     }
 }
 

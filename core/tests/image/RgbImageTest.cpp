@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "veldrin/core/image/RgbImage.h"
@@ -49,9 +51,19 @@ TEST(RgbImage, ChecksDimensionsBeforeTheBuffer) {
     EXPECT_THROW(RgbImage::blank(3, 0), std::invalid_argument);
 }
 
+// Constness means read-only: a const image hands out its pixels to read only and has no set.
+template <class Image>
+concept Writable = requires(Image& image) {
+    image.set(0, 0, 0);
+};
+static_assert(Writable<RgbImage> && !Writable<const RgbImage>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const RgbImage&>().pixels()), std::span<const std::int32_t>>);
+static_assert(std::is_same_v<decltype(std::declval<const RgbImage&>().data()), const std::int32_t*>);
+
 TEST(RgbImage, SharesTheArrayItIsGiven) {
     std::vector<std::int32_t> buffer(20, 0);
-    const RgbImage image(4, 4, std::span<std::int32_t>(buffer));
+    RgbImage image(4, 4, std::span<std::int32_t>(buffer));
     buffer[5] = 0x123456;
     EXPECT_EQ(image.get(1, 1), 0x123456);  // a write into the array is seen by the image
     image.set(2, 3, 77);
@@ -73,15 +85,16 @@ TEST(RgbImage, GetAndSetCheckOnlyTheArrayBound) {
     for (std::size_t i = 0; i < buffer.size(); ++i) {
         buffer[i] = static_cast<std::int32_t>(i);
     }
-    const RgbImage image(3, 3, std::span<std::int32_t>(buffer));
+    RgbImage image(3, 3, std::span<std::int32_t>(buffer));
     EXPECT_EQ(image.get(4, 0), 4);   // past the row end reads into the next row
     EXPECT_EQ(image.get(0, 3), 9);   // entries beyond width·height are still in the array
     EXPECT_EQ(image.get(-1, 1), 2);  // one row down, one back
     EXPECT_THROW(image.get(0, 4), std::out_of_range);
     EXPECT_THROW(image.get(-1, 0), std::out_of_range);
     EXPECT_THROW(image.set(12, 0, 1), std::out_of_range);
-    EXPECT_THROW(image.get(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()),
-                 std::out_of_range);
+    EXPECT_THROW(
+        image.get(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()),
+        std::out_of_range);
 }
 
 TEST(RgbImage, PacksAndUnpacksChannels) {
@@ -95,7 +108,7 @@ TEST(RgbImage, PacksAndUnpacksChannels) {
 
 // A 3×2 image with distinct channels per pixel.
 RgbImage smallImage(std::vector<std::int32_t>& storage) {
-    storage = {RgbImage::rgb(10, 20, 30),  RgbImage::rgb(50, 60, 70),  RgbImage::rgb(90, 100, 110),
+    storage = {RgbImage::rgb(10, 20, 30),    RgbImage::rgb(50, 60, 70),    RgbImage::rgb(90, 100, 110),
                RgbImage::rgb(130, 140, 150), RgbImage::rgb(170, 180, 190), RgbImage::rgb(210, 220, 230)};
     return RgbImage(3, 2, std::span<std::int32_t>(storage));
 }
@@ -115,16 +128,16 @@ TEST(RgbImage, BilinearSamplingUsesPixelCentresAndBlackBorders) {
         double x, y;
         std::array<double, 3> rgb;
     } cases[] = {
-        {0.5, 0.5, {10, 20, 30}},        // a pixel centre is the pixel itself
-        {2.5, 1.5, {210, 220, 230}},     // also at the far corner, where the neighbours are outside
-        {1.0, 0.5, {30, 40, 50}},        // halfway between two pixels of a row
-        {1.5, 1.0, {110, 120, 130}},     // halfway between two rows
-        {1.0, 1.0, {90, 100, 110}},      // the point shared by four pixels: their mean
-        {0.75, 0.5, {20, 30, 40}},       // a quarter of the way: 0.75·10 + 0.25·50
-        {3.0, 0.5, {45, 50, 55}},        // the right border: half the edge pixel, half black
-        {0.0, 0.0, {2.5, 5, 7.5}},       // the top-left corner: a quarter of the pixel
-        {-5.0, 0.5, {0, 0, 0}},          // far outside
-        {1e12, -1e12, {0, 0, 0}},        // very far outside: indices saturate, no wrap-around
+        {0.5, 0.5, {10, 20, 30}},     // a pixel centre is the pixel itself
+        {2.5, 1.5, {210, 220, 230}},  // also at the far corner, where the neighbours are outside
+        {1.0, 0.5, {30, 40, 50}},     // halfway between two pixels of a row
+        {1.5, 1.0, {110, 120, 130}},  // halfway between two rows
+        {1.0, 1.0, {90, 100, 110}},   // the point shared by four pixels: their mean
+        {0.75, 0.5, {20, 30, 40}},    // a quarter of the way: 0.75·10 + 0.25·50
+        {3.0, 0.5, {45, 50, 55}},     // the right border: half the edge pixel, half black
+        {0.0, 0.0, {2.5, 5, 7.5}},    // the top-left corner: a quarter of the pixel
+        {-5.0, 0.5, {0, 0, 0}},       // far outside
+        {1e12, -1e12, {0, 0, 0}},     // very far outside: indices saturate, no wrap-around
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sampleAt(image, c.x, c.y), c.rgb) << c.x << "," << c.y;
@@ -153,7 +166,9 @@ TEST(RgbImage, BilinearInteriorAndBorderPathsAgree) {
             const double tx = fx - x0;
             const double ty = fy - y0;
             const auto at = [&](std::int32_t col, std::int32_t row) {
-                return col < 0 || col >= 5 || row < 0 || row >= 4 ? 0 : storage[static_cast<std::size_t>(row * 5 + col)];
+                return col < 0 || col >= 5 || row < 0 || row >= 4
+                           ? 0
+                           : storage[static_cast<std::size_t>(row * 5 + col)];
             };
             const auto channel = [&](std::int32_t (*ch)(std::int32_t)) {
                 return (1 - tx) * (1 - ty) * ch(at(x0, y0)) + tx * (1 - ty) * ch(at(x0 + 1, y0)) +

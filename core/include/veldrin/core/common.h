@@ -1,10 +1,8 @@
 #pragma once
 
-// Shared conventions: errors, rounding, number and text helpers, value records.
-#include "veldrin/core/common/AtomicSharedPtr.h"
+// Shared conventions: errors, number text, enumeration names, value records, and the JSON reader.
 #include "veldrin/core/common/EnumNames.h"
 #include "veldrin/core/common/Errors.h"
+#include "veldrin/core/common/MiniJson.h"
 #include "veldrin/core/common/NumberText.h"
-#include "veldrin/core/common/Rounding.h"
-#include "veldrin/core/common/Text.h"
 #include "veldrin/core/common/ValueRecord.h"

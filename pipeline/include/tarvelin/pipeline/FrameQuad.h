@@ -55,8 +55,12 @@ struct FrameQuad {
 };
 
 // Bit-pattern equality of the corners (0.0 and -0.0 differ, equal NaNs are equal).
-inline bool operator==(const FrameQuad& a, const FrameQuad& b) { return veldrin::core::record::recordEquals(a, b); }
+inline bool operator==(const FrameQuad& a, const FrameQuad& b) {
+    return veldrin::core::record::recordEquals(a, b);
+}
 
-inline std::ostream& operator<<(std::ostream& out, const FrameQuad& q) { return out << veldrin::core::toString(q); }
+inline std::ostream& operator<<(std::ostream& out, const FrameQuad& q) {
+    return out << veldrin::core::toString(q);
+}
 
 }  // namespace tarvelin::pipeline

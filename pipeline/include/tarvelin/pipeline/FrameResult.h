@@ -29,16 +29,16 @@ struct DetectedIcon {
 
 // What one analysed frame shows the user.
 struct FrameResult {
-    std::vector<DetectedIcon> icons;       // the engine's enemies, in its order
+    std::vector<DetectedIcon> icons;  // the engine's enemies, in its order
     bool junglerVisible = false;
-    std::optional<std::string> zoneText;   // Spanish zone of the jungler
-    std::optional<double> lastSeenAgo;     // seconds since the jungler was last seen; absent if never
-    std::optional<std::string> side;       // "BLUE" / "RED"
-    std::int64_t elapsedMs = 0;            // the analyser's time on this frame
+    std::optional<std::string> zoneText;  // Spanish zone of the jungler
+    std::optional<double> lastSeenAgo;    // seconds since the jungler was last seen; absent if never
+    std::optional<std::string> side;      // "BLUE" / "RED"
+    std::int64_t elapsedMs = 0;           // the analyser's time on this frame
 
     static constexpr std::string_view RECORD_NAME = "FrameResult";
-    static constexpr std::array<std::string_view, 6> FIELD_NAMES{"icons",       "junglerVisible", "zoneText",
-                                                                 "lastSeenAgo", "side",           "elapsedMs"};
+    static constexpr std::array<std::string_view, 6> FIELD_NAMES{
+        "icons", "junglerVisible", "zoneText", "lastSeenAgo", "side", "elapsedMs"};
     auto fields() const { return std::tie(icons, junglerVisible, zoneText, lastSeenAgo, side, elapsedMs); }
 };
 
@@ -70,6 +70,7 @@ FrameResult makeFrameResult(const veldrin::core::EngineFrame& frame, std::int64_
 
 // The frame's alerts as (level, text) in order, or none at all unless the user is watching
 // (monitoring) with a jungler portrait given (hasChampion).
-std::vector<PipelineAlert> gateAlerts(const veldrin::core::EngineFrame& frame, bool monitoring, bool hasChampion);
+std::vector<PipelineAlert> gateAlerts(const veldrin::core::EngineFrame& frame, bool monitoring,
+                                      bool hasChampion);
 
 }  // namespace tarvelin::pipeline

@@ -7,8 +7,8 @@
 
 namespace tarvelin::synth {
 
-// A synthetic minimap whose answer is known: every ring, face and red distractor is listed here, so a test can
-// compare what the analysis finds with what was drawn. Coordinates are image pixels with pixel centres at
+// A synthetic minimap whose answer is known: every ring, face and red distractor is listed here, so a test
+// can compare what the analysis finds with what was drawn. Coordinates are image pixels with pixel centres at
 // i + 0.5, origin top-left, y downwards (the detector's convention), for an image of `size`×`size` pixels.
 //
 //     MinimapScene scene = busyScene(7);              // or fill the lists by hand
@@ -28,10 +28,10 @@ enum class Team : std::uint8_t {
 // portrait cropped to a circle.
 struct SceneIcon {
     Team team = Team::RED;
-    double x = 160.0;               // ring centre, px
+    double x = 160.0;  // ring centre, px
     double y = 160.0;
-    double radius = 13.0;           // radius of the ring band's middle circle, px
-    double thickness = 2.0;         // width of the ring band, px (anti-aliased edges)
+    double radius = 13.0;    // radius of the ring band's middle circle, px
+    double thickness = 2.0;  // width of the ring band, px (anti-aliased edges)
     std::uint32_t portraitSeed = 1;
 };
 
@@ -66,15 +66,15 @@ veldrin::core::RgbImage renderScene(const MinimapScene& scene);
 
 // Renders into an existing size×size image (a reused frame buffer); fails with std::invalid_argument when
 // its dimensions differ from the scene's.
-void renderScene(const MinimapScene& scene, const veldrin::core::RgbImage& target);
+void renderScene(const MinimapScene& scene, veldrin::core::RgbImage& target);
 
 // Just the map: jungle texture, the three lanes, the river and both bases, deterministic in (size, seed).
 // Its pixels are never ring red.
-void renderBackground(std::int32_t size, std::uint32_t seed, const veldrin::core::RgbImage& target);
+void renderBackground(std::int32_t size, std::uint32_t seed, veldrin::core::RgbImage& target);
 
 // A busy, ready-made scene: five red icons, four blue ones, red dots and towers and one ping, laid out on a
-// jittered grid so that no two marks overlap; radii 11.5..15.5 px and ring thicknesses 1.5..2.5 px at side 320,
-// everything scaled by size / 320. Deterministic in (seed, size).
+// jittered grid so that no two marks overlap; radii 11.5..15.5 px and ring thicknesses 1.5..2.5 px at side
+// 320, everything scaled by size / 320. Deterministic in (seed, size).
 MinimapScene busyScene(std::uint32_t seed, std::int32_t size = 320);
 
 }  // namespace tarvelin::synth

@@ -9,11 +9,11 @@ namespace tarvelin::synth {
 
 // A procedural champion portrait: a function of a seed that paints a square in normalised coordinates
 // u, v in -1..1 (x right, y down, the square's edges at ±1). Distinct seeds give visibly distinct faces: a
-// two-colour gradient backdrop under a few ellipses, stripes and soft blobs, all large enough to survive being
-// shrunk to a minimap icon of about 10 px face radius.
+// two-colour gradient backdrop under a few ellipses, stripes and soft blobs, all large enough to survive
+// being shrunk to a minimap icon of about 10 px face radius.
 //
-// The palette keeps clear of the ring red (hues 340..40 degrees): a face never adds ring-coloured pixels, so a
-// scene's red pixels are exactly its red rings and red distractors.
+// The palette keeps clear of the ring red (hues 340..40 degrees): a face never adds ring-coloured pixels, so
+// a scene's red pixels are exactly its red rings and red distractors.
 class Portrait {
 public:
     explicit Portrait(std::uint32_t seed);

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/common/EnumNames.h"
 #include "veldrin/core/common/ValueRecord.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace veldrin::core {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "veldrin/core/alerts/Alert.h"
-#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/alerts/Messages.h"
-#include "veldrin/core/common/AtomicSharedPtr.h"
 #include "veldrin/core/common/ValueRecord.h"
+#include "veldrin/core/detail/AtomicSharedPtr.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace veldrin::core {
 
@@ -127,7 +127,8 @@ private:
     Alert zoneAlert(const Frame& frame, AlertKind kind, AlertLevel level, Zone zone) const;
     void clearState();
 
-    AtomicSharedPtr<AlertSettings> settings_;  // published whole; read once per update, before the lock
+    detail::AtomicSharedPtr<AlertSettings>
+        settings_;  // published whole; read once per update, before the lock
     const Messages& messages_;
 
     mutable std::mutex mutex_;                    // guards everything below

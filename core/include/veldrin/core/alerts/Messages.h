@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "veldrin/core/alerts/MapEnums.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace veldrin::core {
 

@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/analysis/EnemyIcon.h"
 #include "veldrin/core/common/ValueRecord.h"
 #include "veldrin/core/image/RgbImage.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace veldrin::core {
 
@@ -55,9 +55,11 @@ struct Analysis {
     std::int64_t templateGeneration = 0;
 
     static constexpr std::string_view RECORD_NAME = "Analysis";
-    static constexpr std::array<std::string_view, 6> FIELD_NAMES{"minimap",       "enemies",   "jungler",
-                                                                 "estimatedSide", "elapsedMs", "templateGeneration"};
-    auto fields() const { return std::tie(minimap, enemies, jungler, estimatedSide, elapsedMs, templateGeneration); }
+    static constexpr std::array<std::string_view, 6> FIELD_NAMES{
+        "minimap", "enemies", "jungler", "estimatedSide", "elapsedMs", "templateGeneration"};
+    auto fields() const {
+        return std::tie(minimap, enemies, jungler, estimatedSide, elapsedMs, templateGeneration);
+    }
 };
 
 }  // namespace veldrin::core

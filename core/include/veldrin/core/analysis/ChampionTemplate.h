@@ -22,9 +22,10 @@ struct ChampionTemplate {
     // One patch per zoom, in zoom order.
     std::vector<Patch> patches;
 
-    // For each zoom z in order, the patch centred at (w/2, h/2) of half-side min(w, h)/2·z. An empty zoom list
-    // gives a template without patches (every icon then scores -1 against it).
-    static ChampionTemplate fromIcon(std::string championId, const RgbImage& icon, std::span<const double> zooms);
+    // For each zoom z in order, the patch centred at (w/2, h/2) of half-side min(w, h)/2·z. An empty zoom
+    // list gives a template without patches (every icon then scores -1 against it).
+    static ChampionTemplate fromIcon(std::string championId, const RgbImage& icon,
+                                     std::span<const double> zooms);
 };
 
 }  // namespace veldrin::core

@@ -14,7 +14,7 @@
 #include "veldrin/core/analysis/RingDetector.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 #include "veldrin/core/analysis/SideEstimator.h"
-#include "veldrin/core/common/AtomicSharedPtr.h"
+#include "veldrin/core/detail/AtomicSharedPtr.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/image/RgbImage.h"
 
@@ -31,10 +31,10 @@ namespace veldrin::core {
 // scale) without any setting.
 //
 // Threads: analyzeMinimap and analyze run on one thread at a time (the history, frame counter and warp buffer
-// are theirs). The template, the threshold and the calibrated detector are each one atomically published
-// value (an AtomicSharedPtr, race-free where libstdc++ 12's atomic shared_ptr is not, and an atomic double),
-// so another thread may replace the template or threshold at any time and a frame reads each once and sees
-// it either wholly or not at all; the analysis names the template generation it read. The side estimator has its own lock, so resetSide() may come from another thread.
+// are theirs). The template (with its generation), the threshold and the calibrated detector are each one
+// atomically published value, so another thread may replace the template or threshold at any time and a frame
+// reads each once and sees it either wholly or not at all; the analysis names the template generation it
+// read. The side estimator has its own lock, so resetSide() may come from another thread.
 class MinimapAnalyzer {
 public:
     // Calibration pass: the wide radius range (fractions of the side: 7..24 px at 320) and strict coverage
@@ -69,11 +69,13 @@ public:
     // Resets the side estimate only (tracking, calibration and template stay).
     void resetSide();
 
-    std::shared_ptr<const ChampionTemplate> championTemplate() const { return template_.load()->championTemplate; }
+    std::shared_ptr<const ChampionTemplate> championTemplate() const {
+        return template_.load()->championTemplate;
+    }
 
-    // Publishes the jungler's template (absent: no icon can be the jungler) under a new generation, and returns
-    // that generation. Every call makes a new one, even for the same template: generations tell analyses
-    // made before a champion change (Analysis::templateGeneration) from those made after it.
+    // Publishes the jungler's template (absent: no icon can be the jungler) under a new generation, and
+    // returns that generation. Every call makes a new one, even for the same template: generations tell
+    // analyses made before a champion change (Analysis::templateGeneration) from those made after it.
     std::int64_t setChampionTemplate(std::shared_ptr<const ChampionTemplate> championTemplate);
 
     // The generation of the template currently published (0 before the first setChampionTemplate).
@@ -101,7 +103,7 @@ private:
     const std::int32_t size_;
     const RingDetectorConfig ringConfig_;
     const RingDetector wideDetector_;
-    AtomicSharedPtr<RingDetector> detector_;
+    detail::AtomicSharedPtr<RingDetector> detector_;
     // Ring buffer of normalised radii, oldest at historyStart_.
     std::array<double, RADIUS_HISTORY> history_{};
     std::int32_t historyStart_ = 0;
@@ -114,7 +116,7 @@ private:
         std::shared_ptr<const ChampionTemplate> championTemplate;
         std::int64_t generation = 0;
     };
-    AtomicSharedPtr<PublishedTemplate> template_;
+    detail::AtomicSharedPtr<PublishedTemplate> template_;
     std::atomic<std::int64_t> lastGeneration_{0};
     std::atomic<double> threshold_;
     std::int32_t frames_ = 0;

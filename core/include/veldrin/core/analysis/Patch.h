@@ -13,7 +13,8 @@ namespace veldrin::core {
 // cell holds the mean red, green and blue of f×f bilinear samples (f = ceil(cell side) limited to 2..6), and
 // each channel is then centred to mean 0 and scaled to Euclidean length 1 (a flat channel becomes all zeros).
 // Because both sides of a comparison are normalised alike, zncc() does not change when a channel is scaled
-// by a positive factor or shifted by a constant over the whole patch.
+// by a positive factor or shifted by a constant over the whole patch. The plain version of extract and zncc,
+// in analysis/reference/FaceMatching.cpp, is the definition: both give exactly its floats and doubles.
 //
 // The channels are fixed-size float arrays (no heap memory), so a patch can be extracted every frame
 // without allocating.
@@ -26,6 +27,7 @@ public:
     static constexpr std::int32_t MAX_SUB_SAMPLES = 6;
 
     using Channel = std::array<float, CELLS>;
+    using Channels = std::array<Channel, 3>;
 
     // The all-zero patch (what a radius of 0 or a uniformly coloured region yields).
     Patch() = default;
@@ -40,7 +42,7 @@ public:
     double zncc(const Patch& other) const;
 
     // Red, green and blue; entry i belongs to the i-th cell of cellMask().
-    const std::array<Channel, 3>& channels() const { return channels_; }
+    const Channels& channels() const { return channels_; }
 
     // Indices row·24 + column of the cells inside the inscribed circle, increasing (rows outer, columns
     // inner): ((row + 0.5)/24·2 − 1)² + ((column + 0.5)/24·2 − 1)² ≤ 1. Computed once, shared by all patches.
@@ -53,7 +55,7 @@ public:
 private:
     friend class PatchSampler;  // extracts several patches of one image with shared work
 
-    std::array<Channel, 3> channels_{};
+    Channels channels_{};
 };
 
 }  // namespace veldrin::core

@@ -30,18 +30,14 @@ struct RadiusRange {
 // Three passes: a coarse pass on the 2-px grid (every second radius, a box-sum prefilter on the red mask's
 // integral image, then a 32-angle ring probe with early exit), peak picking on the coarse coverage map, and a
 // fine pass of the configured number of angles over 5×5 centres and every radius around each peak; the icons
-// are ordered by coverage, then thinness (both descending) and overlapping ones are suppressed.
+// are ordered by coverage, then thinness (both descending) and overlapping ones are suppressed. The plain
+// version of these steps, in analysis/reference/RingDetection.cpp, is the definition: detect returns exactly
+// its icons.
 //
 // The detector holds only its configuration and is immutable: detect may run on several threads at once.
-// Results are exactly those of the passes as described, computed faster:
-// - the per-pixel red test is a table of all 2^24 colours (2 MiB, about 50 ms to build), shared by every
-//   detector with the same four colour thresholds (the analyzer's calibration detector reuses the main one's);
-// - the coarse probe runs on bit planes of the mask, 56 centres per 64-bit read, with bit-sliced hit counts;
-// - fine candidates are walked five window columns at a time and given up as soon as they can no longer
-//   qualify or reach the best score already known;
-// - probes are built once per (angles, radius, scale) and the working buffers (about 0.6 MiB at 320 px) live
-//   in a per-thread workspace, so a steady stream of same-size minimaps allocates nothing per frame but the
-//   returned list.
+// The first detection with a new set of colour thresholds builds a table of the red colours (about 70 ms,
+// 2 MiB, shared by every detector with those thresholds); after the first frames of a given side, a
+// detection allocates nothing but the returned list.
 class RingDetector {
 public:
     // The minimap side, px, for which the scale-dependent distances are written; scale s = side / 320.
@@ -52,19 +48,15 @@ public:
     const RingDetectorConfig& config() const { return config_; }
 
     // The icons of the minimap, ordered by coverage then thinness (descending), overlapping ones removed.
-    // Fails with std::invalid_argument "El minimapa debe venir rectificado (cuadrado)" for a non-square image,
-    // and with std::invalid_argument "Failed requirement." for a negative `angles` when the radius range of
-    // the image is not empty. An empty radius range (an image too small for the configured radii) and
-    // `angles` 0 give an empty list.
+    // Fails with std::invalid_argument "El minimapa debe venir rectificado (cuadrado)" for a non-square
+    // image, and with std::invalid_argument "Failed requirement." for a negative `angles` when the radius
+    // range of the image is not empty. An empty radius range (an image too small for the configured radii)
+    // and `angles` 0 give an empty list.
     std::vector<EnemyIcon> detect(const RgbImage& minimap) const;
 
     // The ring radii searched in an image of side n: max(3, ceil(minRadiusFrac·n)) .. floor(maxRadiusFrac·n),
     // saturated to 32-bit integers (NaN gives 0); may be empty. 11..16 at 320 px with the defaults.
     RadiusRange radiusRange(std::int32_t n) const;
-
-    // The per-pixel red test: 1 where value >= minValue, saturation >= minSaturation and the hue lies in
-    // hueFrom..hueTo, else 0; width·height entries, row-major.
-    std::vector<std::uint8_t> redMask(const RgbImage& img) const;
 
 private:
     RingDetectorConfig config_;

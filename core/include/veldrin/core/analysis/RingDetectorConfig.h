@@ -14,8 +14,8 @@ namespace veldrin::core {
 // struct copy followed by assignments (`auto wide = config; wide.minCoverage = 0.95;`).
 struct RingDetectorConfig {
     // Colour of a ring pixel (HSV in 32-bit float, as Hsv computes it).
-    float hueFrom = 340.0f;               // start of the red hue range, degrees; the range wraps through 0
-    float hueTo = 40.0f;                  // end of the red hue range, degrees (inclusive)
+    float hueFrom = 340.0f;                // start of the red hue range, degrees; the range wraps through 0
+    float hueTo = 40.0f;                   // end of the red hue range, degrees (inclusive)
     float minSaturation = 90.0f / 255.0f;  // least saturation of a red pixel, 0..1 (0.3529412)
     float minValue = 80.0f / 255.0f;       // least value (max channel / 255) of a red pixel (0.3137255)
 
@@ -29,9 +29,11 @@ struct RingDetectorConfig {
 
     static constexpr std::string_view RECORD_NAME = "RingDetectorConfig";
     static constexpr std::array<std::string_view, 8> FIELD_NAMES{
-        "hueFrom", "hueTo", "minSaturation", "minValue", "minRadiusFrac", "maxRadiusFrac", "minCoverage", "angles"};
+        "hueFrom",       "hueTo",         "minSaturation", "minValue",
+        "minRadiusFrac", "maxRadiusFrac", "minCoverage",   "angles"};
     auto fields() const {
-        return std::tie(hueFrom, hueTo, minSaturation, minValue, minRadiusFrac, maxRadiusFrac, minCoverage, angles);
+        return std::tie(hueFrom, hueTo, minSaturation, minValue, minRadiusFrac, maxRadiusFrac, minCoverage,
+                        angles);
     }
 };
 

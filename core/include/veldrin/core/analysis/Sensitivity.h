@@ -16,7 +16,9 @@ inline constexpr std::array<std::string_view, 3> SENSITIVITY_NAMES{"LOW", "NORMA
 inline constexpr std::array<Sensitivity, 3> ALL_SENSITIVITIES{Sensitivity::LOW, Sensitivity::NORMAL,
                                                               Sensitivity::HIGH};
 
-inline std::string_view name(Sensitivity v) { return SENSITIVITY_NAMES[static_cast<std::size_t>(v)]; }
+inline std::string_view name(Sensitivity v) {
+    return SENSITIVITY_NAMES[static_cast<std::size_t>(v)];
+}
 
 inline std::optional<Sensitivity> sensitivityFromName(std::string_view text) {
     return enumFromName<Sensitivity>(SENSITIVITY_NAMES, text);

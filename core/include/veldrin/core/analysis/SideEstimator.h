@@ -5,9 +5,9 @@
 #include <mutex>
 #include <optional>
 
-#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 #include "veldrin/core/image/RgbImage.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace veldrin::core {
 
@@ -45,8 +45,7 @@ public:
     static bool isRed(std::int32_t argb);
 
     // isRed's thresholds as ring detector colours (hue 345°..15°, saturation 0.5, value 0.4; radii and
-    // acceptance at their defaults): add() tests pixels with the shared colour table of this config, which
-    // answers exactly as isRed for every colour.
+    // acceptance at their defaults): a ring detector with these colours calls exactly isRed's pixels red.
     static RingDetectorConfig strictRedColours();
 
 private:

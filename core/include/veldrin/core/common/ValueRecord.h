@@ -112,7 +112,8 @@ void appendRecordText(std::string& out, const T& v) {
     std::size_t index = 0;
     std::apply(
         [&](const auto&... field) {
-            ((out += (index == 0 ? "" : ", "), out += T::FIELD_NAMES[index++], out += '=', appendText(out, field)),
+            ((out += (index == 0 ? "" : ", "), out += T::FIELD_NAMES[index++], out += '=',
+              appendText(out, field)),
              ...);
         },
         v.fields());

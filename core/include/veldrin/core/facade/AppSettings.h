@@ -9,10 +9,10 @@
 #include <tuple>
 
 #include "veldrin/core/alerts/Alert.h"
-#include "veldrin/core/alerts/MapEnums.h"
 #include "veldrin/core/analysis/Sensitivity.h"
 #include "veldrin/core/common/ValueRecord.h"
 #include "veldrin/core/geometry/Quad.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace veldrin::core {
 
@@ -29,7 +29,8 @@ namespace veldrin::core {
 //   announceZoneChanges  true / false                   exactly "true"/"false", else true
 //   announceMissing      true / false                   exactly "true"/"false", else false
 //   quad                 the quad text; omitted absent  the quad text; any failure means absent
-//   fps                  decimal integer                ASCII integer with optional sign, clamped 1..15, else 5
+//   fps                  decimal integer                ASCII integer with optional sign, clamped 1..15, else
+//   5
 //
 // Inside the core only role, side, sensitivity and the two announce switches drive behaviour.
 struct AppSettings {
@@ -53,7 +54,8 @@ struct AppSettings {
     // Writes the key/value form (fps is written as it is, without clamping).
     std::map<std::string, std::string> toMap() const;
 
-    // The alert engine's settings: role, side and switches from here; the danger and approach radii are fixed.
+    // The alert engine's settings: role, side and switches from here; the danger and approach radii are
+    // fixed.
     AlertSettings alertSettings() const;
 
     // Minimap fractions within which the jungler counts as dangerous / approaching, whatever the settings.
@@ -62,8 +64,8 @@ struct AppSettings {
 
     static constexpr std::string_view RECORD_NAME = "AppSettings";
     static constexpr std::array<std::string_view, 12> FIELD_NAMES{
-        "championId", "championName",        "role",            "side", "sensitivity", "voice",
-        "sounds",     "vibrate",             "announceZoneChanges", "announceMissing", "quad", "fps"};
+        "championId",          "championName",    "role", "side", "sensitivity", "voice", "sounds", "vibrate",
+        "announceZoneChanges", "announceMissing", "quad", "fps"};
     auto fields() const {
         return std::tie(championId, championName, role, side, sensitivity, voice, sounds, vibrate,
                         announceZoneChanges, announceMissing, quad, fps);

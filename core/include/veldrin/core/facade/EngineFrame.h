@@ -28,14 +28,14 @@ struct EngineEnemy {
 };
 
 struct EngineFrame {
-    std::vector<EngineAlert> alerts;    // at most one
-    std::vector<EngineEnemy> enemies;   // in the analysis' order
+    std::vector<EngineAlert> alerts;   // at most one
+    std::vector<EngineEnemy> enemies;  // in the analysis' order
     bool junglerVisible = false;
     std::optional<std::string> zoneText;  // the jungler's zone in Spanish, worded for the effective side
-    std::int64_t lastSeenMs = -1;       // caller's clock; -1 when not seen since the last reset
-    std::optional<std::string> side;    // "BLUE" or "RED", absent when neither fixed nor estimated
-    double bestScore = 0.0;             // highest enemy score, 0.0 with no enemies
-    std::int64_t elapsedMs = 0;         // analysis time of this frame
+    std::int64_t lastSeenMs = -1;         // caller's clock; -1 when not seen since the last reset
+    std::optional<std::string> side;      // "BLUE" or "RED", absent when neither fixed nor estimated
+    double bestScore = 0.0;               // highest enemy score, 0.0 with no enemies
+    std::int64_t elapsedMs = 0;           // analysis time of this frame
 };
 
 }  // namespace veldrin::core

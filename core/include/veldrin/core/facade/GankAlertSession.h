@@ -14,7 +14,7 @@
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/analysis/MinimapAnalyzer.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
-#include "veldrin/core/common/AtomicSharedPtr.h"
+#include "veldrin/core/detail/AtomicSharedPtr.h"
 #include "veldrin/core/facade/AppSettings.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/image/RgbImage.h"
@@ -24,18 +24,18 @@ namespace veldrin::core {
 // The outcome of one analysed frame.
 struct FrameUpdate {
     Analysis analysis;
-    std::vector<Alert> alerts;   // empty or one
-    JunglerStatus status;        // the alert engine's status after this frame
-    std::optional<Side> side;    // effective side: fixed in the settings, else estimated, else absent
+    std::vector<Alert> alerts;  // empty or one
+    JunglerStatus status;       // the alert engine's status after this frame
+    std::optional<Side> side;   // effective side: fixed in the settings, else estimated, else absent
 
     static constexpr std::string_view RECORD_NAME = "FrameUpdate";
     static constexpr std::array<std::string_view, 4> FIELD_NAMES{"analysis", "alerts", "status", "side"};
     auto fields() const { return std::tie(analysis, alerts, status, side); }
 };
 
-// Joins the per-frame analysis and the alert engine with the system's fixed tuning. The analyzer and the alert
-// engine are built once and never replaced; settings and template are published whole, so configuration may
-// come from another thread while frames run on one (update, processMinimap and process on one thread at a
+// Joins the per-frame analysis and the alert engine with the system's fixed tuning. The analyzer and the
+// alert engine are built once and never replaced; settings and template are published whole, so configuration
+// may come from another thread while frames run on one (update, processMinimap and process on one thread at a
 // time).
 class GankAlertSession {
 public:
@@ -83,7 +83,7 @@ public:
 private:
     MinimapAnalyzer analyzer_;
     AlertEngine engine_;
-    AtomicSharedPtr<AppSettings> settings_;
+    detail::AtomicSharedPtr<AppSettings> settings_;
 };
 
 }  // namespace veldrin::core

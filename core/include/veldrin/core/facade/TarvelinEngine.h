@@ -31,7 +31,8 @@ public:
     void configure(const std::map<std::string, std::string>& settings);
 
     // Builds the jungler's template from a packed 0xAARRGGBB portrait and resets the alert engine. Fails with
-    // std::invalid_argument on bad dimensions or a short array, leaving the previous template and alert state.
+    // std::invalid_argument on bad dimensions or a short array, leaving the previous template and alert
+    // state.
     void setChampionIcon(const std::string& championId, std::span<std::int32_t> argb, std::int32_t width,
                          std::int32_t height);
 
@@ -62,7 +63,7 @@ private:
 EngineFrame processBgra(TarvelinEngine& engine, std::span<const std::uint8_t> bgra, std::int64_t nowMs);
 
 // Converts a width×height BGRA portrait in a buffer of its own and sets it as the jungler's template.
-void setChampionIconBgra(TarvelinEngine& engine, const std::string& championId, std::span<const std::uint8_t> bgra,
-                         std::int32_t width, std::int32_t height);
+void setChampionIconBgra(TarvelinEngine& engine, const std::string& championId,
+                         std::span<const std::uint8_t> bgra, std::int32_t width, std::int32_t height);
 
 }  // namespace veldrin::core

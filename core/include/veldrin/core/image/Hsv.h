@@ -13,8 +13,9 @@ struct Hsv {
     static float saturation(std::int32_t r, std::int32_t g, std::int32_t b);
     // max / 255.
     static float value(std::int32_t r, std::int32_t g, std::int32_t b);
-    // True when hue lies in from..to (degrees, inclusive), a range that may wrap through 0 degrees. The bounds
-    // are normalised to 0..360 with fmodf; hue itself is not, and the grey marker -1 is never in range.
+    // True when hue lies in from..to (degrees, inclusive), a range that may wrap through 0 degrees. The
+    // bounds are normalised to 0..360 with fmodf; hue itself is not, and the grey marker -1 is never in
+    // range.
     static bool hueInRange(float hue, float from, float to);
 };
 

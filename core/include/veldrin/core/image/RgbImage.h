@@ -17,6 +17,9 @@ namespace veldrin::core {
 // its frame buffer and rewrites the buffer every frame, so the frame path has no copy. An image made from a
 // std::vector owns that array (shared among its copies); one made from a span views memory owned elsewhere,
 // which must outlive it.
+//
+// Constness means read-only: a const image gives its pixels to read (get, the const pixels() and data());
+// writing takes a non-const one (set, the non-const pixels() and data()).
 class RgbImage {
 public:
     // A view over pixels owned by the caller. Fails with "Dimensiones inválidas: WxH" when a side is below 1
@@ -33,13 +36,15 @@ public:
     std::int32_t height() const { return height_; }
 
     // The whole array the image was given (it may hold more than width·height entries).
-    std::span<std::int32_t> pixels() const { return {data_, size_}; }
-    std::int32_t* data() const { return data_; }
+    std::span<std::int32_t> pixels() { return {data_, size_}; }
+    std::span<const std::int32_t> pixels() const { return {data_, size_}; }
+    std::int32_t* data() { return data_; }
+    const std::int32_t* data() const { return data_; }
 
     // pixels[y·width + x]. Only the array bound is checked (std::out_of_range), not x against the width:
     // an x past the row end reads into the next row.
     std::int32_t get(std::int32_t x, std::int32_t y) const;
-    void set(std::int32_t x, std::int32_t y, std::int32_t argb) const;
+    void set(std::int32_t x, std::int32_t y, std::int32_t argb);
 
     // A new image over a new array holding the first width·height entries.
     RgbImage copy() const;

@@ -1,0 +1,3 @@
+veldrin_core_tests(map
+    map/MapZonesTest.cpp
+)
