@@ -1,6 +1,7 @@
 #include "tarvelin/pipeline/FramePipeline.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -39,15 +40,37 @@ void FramePipeline::configure(const std::map<std::string, std::string>& settings
     rotation_ = rotationDegrees;
 }
 
+void FramePipeline::setEnhancement(bool on) {
+    if (on == enhancement_) {
+        return;
+    }
+    enhancement_ = on;
+    if (portrait_) {
+        giveChampion(portrait_->championId, portrait_->bgra, portrait_->width, portrait_->height);
+    }
+}
+
 void FramePipeline::setChampion(const std::string& championId, std::span<const std::uint8_t> bgra,
                                 std::int32_t width, std::int32_t height) {
-    veldrin::core::setChampionIconBgra(engine_, championId, bgra, width, height);
-    hasChampion_ = true;
+    giveChampion(championId, bgra, width, height);  // checks the portrait before anything changes
+    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    portrait_ =
+        Portrait{championId, std::vector<std::uint8_t>(bgra.begin(), bgra.begin() + bytes), width, height};
+}
+
+void FramePipeline::giveChampion(const std::string& championId, std::span<const std::uint8_t> bgra,
+                                 std::int32_t width, std::int32_t height) {
+    if (enhancement_) {
+        const std::vector<std::uint8_t> sharpened = ImageConditioner::conditionPortrait(bgra, width, height);
+        veldrin::core::setChampionIconBgra(engine_, championId, sharpened, width, height);
+    } else {
+        veldrin::core::setChampionIconBgra(engine_, championId, bgra, width, height);
+    }
 }
 
 void FramePipeline::clearChampion() {
     engine_.clearChampion();
-    hasChampion_ = false;
+    portrait_.reset();
 }
 
 void FramePipeline::setMonitoring(bool on) {
@@ -83,6 +106,9 @@ std::optional<PipelineOutput> FramePipeline::analyse(const FramePlanes& frame, s
     if (!rectifier_->rectify(frame, quad_.upright(rotation_), engine_.size(), square_)) {
         return std::nullopt;
     }
+    if (enhancement_) {
+        conditioner_.conditionSquare(square_);
+    }
     const std::span<const std::uint8_t> bytes(square_.data, square_.total() * square_.elemSize());
     return finish(veldrin::core::processBgra(engine_, bytes, mediaTimeMs), mediaTimeMs);
 }
@@ -103,13 +129,20 @@ std::optional<PipelineOutput> FramePipeline::processMinimap(const veldrin::core:
         veldrin::core::Warp::toSquare(
             minimap, veldrin::core::Quad::rect(0, 0, minimap.width(), minimap.height()), size, &target);
     }
+    if (enhancement_) {
+        // The engine's 0xAARRGGBB pixels are blue, green, red, alpha bytes in memory on a little-endian
+        // machine: the BGRA picture the conditioner works on, in place.
+        static_assert(std::endian::native == std::endian::little, "BGRA byte view of ARGB pixels");
+        cv::Mat bytes(size, size, CV_8UC4, static_cast<void*>(pixels.data()));
+        conditioner_.conditionSquare(bytes);
+    }
     return finish(engine_.processPixels(mediaTimeMs), mediaTimeMs);
 }
 
 PipelineOutput FramePipeline::finish(veldrin::core::EngineFrame frame, std::int64_t nowMs) const {
     PipelineOutput output;
     output.result = makeFrameResult(frame, nowMs);
-    output.alerts = gateAlerts(frame, monitoring_, hasChampion_);
+    output.alerts = gateAlerts(frame, monitoring_, hasChampion());
     output.engineFrame = std::move(frame);
     return output;
 }

@@ -64,6 +64,10 @@ void FrameProcessor::setMonitoring(bool on) {
     onWorker([w = worker_, on] { w->setMonitoring(on); });
 }
 
+void FrameProcessor::setEnhancement(bool on) {
+    onWorker([w = worker_, on] { w->setEnhancement(on); });
+}
+
 void FrameProcessor::setLoupe(QPointF centre) {
     onWorker([w = worker_, c = veldrin::core::Point{centre.x(), centre.y()}] { w->setLoupe(c); });
 }

@@ -62,6 +62,9 @@ public:
     void clearChampion();
     // Turning monitoring on from off starts the engine's alerting afresh.
     Q_INVOKABLE void setMonitoring(bool on);
+    // Camera-image enhancement of the squares and the portrait (on from the start); a change rebuilds the
+    // champion's template.
+    void setEnhancement(bool on);
     // Centre of the loupe in normalised raw-frame coordinates; the loupe is rendered for every frame until
     // clearLoupe().
     Q_INVOKABLE void setLoupe(QPointF centre);

@@ -80,6 +80,14 @@ void FrameWorker::setMonitoring(bool on) {
     pipeline_.setMonitoring(on);
 }
 
+void FrameWorker::setEnhancement(bool on) {
+    try {
+        pipeline_.setEnhancement(on);
+    } catch (const std::exception& e) {
+        warnOnce(warnedChampion_, "retrato rechazado", e.what());
+    }
+}
+
 void FrameWorker::setLoupe(std::optional<veldrin::core::Point> centre) {
     loupe_ = centre;
 }

@@ -43,6 +43,7 @@ public:
     void setChampion(const std::string& id, const QByteArray& bgra, std::int32_t width, std::int32_t height);
     void clearChampion();
     void setMonitoring(bool on);
+    void setEnhancement(bool on);
     void setLoupe(std::optional<veldrin::core::Point> centre);
 
     // Takes the waiting frame (if any) out of the mailbox and handles it: loupe, preview, analysis.

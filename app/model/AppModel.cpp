@@ -170,6 +170,7 @@ void AppModel::applySettings() {
     player_->setSounds(settings_->sounds());
     player_->setVibrate(settings_->vibrate());
     processor_->configure(settings_->engineMap(), settings_->quad());
+    processor_->setEnhancement(settings_->enhanceImage());
     const std::optional<QString> chosen = settings_->championIdValue();
     if (chosen != loadedChampion_) {
         loadedChampion_ = chosen;

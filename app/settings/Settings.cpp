@@ -18,6 +18,7 @@ const QString KEY_SOUNDS = QStringLiteral("sounds");
 const QString KEY_VIBRATE = QStringLiteral("vibrate");
 const QString KEY_ANNOUNCE_ZONE_CHANGES = QStringLiteral("announceZoneChanges");
 const QString KEY_ANNOUNCE_MISSING = QStringLiteral("announceMissing");
+const QString KEY_ENHANCE_IMAGE = QStringLiteral("enhanceImage");
 const QString KEY_QUAD = QStringLiteral("quadSensor");
 const QString KEY_ZOOM = QStringLiteral("zoom");
 
@@ -69,6 +70,7 @@ void Settings::readAll() {
     vibrate_ = stored::readBool(store_.value(KEY_VIBRATE)).value_or(true);
     announceZoneChanges_ = stored::readBool(store_.value(KEY_ANNOUNCE_ZONE_CHANGES)).value_or(true);
     announceMissing_ = stored::readBool(store_.value(KEY_ANNOUNCE_MISSING)).value_or(false);
+    enhanceImage_ = stored::readBool(store_.value(KEY_ENHANCE_IMAGE)).value_or(true);
     zoom_ = usableZoom(stored::readDouble(store_.value(KEY_ZOOM)).value_or(DEFAULT_ZOOM));
     quad_ = stored::readQuad(store_.value(KEY_QUAD)).value_or(pipeline::FrameQuad::defaultQuad());
 }
@@ -158,6 +160,10 @@ void Settings::setAnnounceZoneChanges(bool on) {
 }
 void Settings::setAnnounceMissing(bool on) {
     setSwitch(announceMissing_, on, KEY_ANNOUNCE_MISSING, &Settings::announceMissingChanged);
+}
+
+void Settings::setEnhanceImage(bool on) {
+    setSwitch(enhanceImage_, on, KEY_ENHANCE_IMAGE, &Settings::enhanceImageChanged);
 }
 
 void Settings::setZoom(double zoom) {

@@ -25,6 +25,7 @@ namespace tarvelin::app {
 //   sensitivity           "sensitivity"          text                           "NORMAL"
 //   voice, sounds, vibrate, announceZoneChanges   Boolean                        true
 //   announceMissing       "announceMissing"      Boolean                        false
+//   enhanceImage          "enhanceImage"         Boolean                        true
 //   quad                  "quadSensor"           FrameQuad::serialized()        FrameQuad::defaultQuad()
 //   zoom (the camera's)   "zoom"                 double                         1 (never below 1)
 //
@@ -49,6 +50,7 @@ class Settings : public QObject {
                    announceZoneChangesChanged)
     Q_PROPERTY(
         bool announceMissing READ announceMissing WRITE setAnnounceMissing NOTIFY announceMissingChanged)
+    Q_PROPERTY(bool enhanceImage READ enhanceImage WRITE setEnhanceImage NOTIFY enhanceImageChanged)
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(QString testAlertText READ testAlertText NOTIFY roleChanged)
     Q_PROPERTY(QVariantList roles READ roles CONSTANT)
@@ -96,6 +98,10 @@ public:
     void setAnnounceZoneChanges(bool on);
     void setAnnounceMissing(bool on);
 
+    // "Mejorar imagen de cámara": the frame pipeline's camera-image enhancement (not an engine setting).
+    bool enhanceImage() const { return enhanceImage_; }
+    void setEnhanceImage(bool on);
+
     // The camera's zoom factor; a value below 1 or not finite is stored as 1.
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
@@ -131,6 +137,7 @@ Q_SIGNALS:
     void vibrateChanged();
     void announceZoneChangesChanged();
     void announceMissingChanged();
+    void enhanceImageChanged();
     void zoomChanged();
     void quadChanged();
     // After any stored value changed, once per change, after the property's own signal.
@@ -156,6 +163,7 @@ private:
     bool vibrate_ = true;
     bool announceZoneChanges_ = true;
     bool announceMissing_ = false;
+    bool enhanceImage_ = true;
     double zoom_ = DEFAULT_ZOOM;
     pipeline::FrameQuad quad_ = pipeline::FrameQuad::defaultQuad();
 };

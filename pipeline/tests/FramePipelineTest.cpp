@@ -8,6 +8,8 @@
 
 #include "PipelineFixtures.h"
 #include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/ImageConditioner.h"
+#include "tarvelin/pipeline/Rectifier.h"
 #include "veldrin/core/image/Bgra.h"
 
 namespace tarvelin::pipeline {
@@ -181,6 +183,67 @@ TEST_F(FramePipelineTest, MinimapPicturesGoToTheEngineWithoutAQuad) {
     ASSERT_TRUE(out);
     EXPECT_TRUE(hasJungler(*out));
     EXPECT_FALSE(pipeline_.processMinimap(image, 100));  // same throttle as camera frames
+}
+
+std::vector<double> scoresOf(const PipelineOutput& output) {
+    std::vector<double> scores;
+    for (const veldrin::core::EngineEnemy& e : output.engineFrame.enemies) {
+        scores.push_back(e.score);
+    }
+    return scores;
+}
+
+// With enhancement on (the default) the engine analyses the conditioned square against the sharpened
+// portrait: exactly what a pipeline without enhancement gives when it is handed both already conditioned.
+TEST_F(FramePipelineTest, EnhancementConditionsTheSquareAndSharpensThePortrait) {
+    ASSERT_TRUE(pipeline_.enhancement());
+    giveChampion();
+    const std::optional<PipelineOutput> enhanced = process(frame_, 0);
+    ASSERT_TRUE(enhanced);
+
+    Rectifier rectifier;
+    cv::Mat square;
+    ASSERT_TRUE(rectifier.rectify(frame_, quad_.upright(0), pipeline_.size(), square));
+    ImageConditioner conditioner;
+    conditioner.conditionSquare(square);
+    std::vector<std::int32_t> argb(square.total());
+    veldrin::core::copyBgra({square.data, square.total() * 4}, argb);
+    const std::vector<std::uint8_t> sharpened =
+        ImageConditioner::conditionPortrait(portrait_, portraitWidth_, portraitHeight_);
+    FramePipeline plain;
+    plain.setEnhancement(false);
+    plain.setChampion(testing::JUNGLER, sharpened, portraitWidth_, portraitHeight_);
+    const std::optional<PipelineOutput> byHand = plain.processMinimap(
+        veldrin::core::RgbImage(square.cols, square.rows, std::span<std::int32_t>(argb)), 0);
+    ASSERT_TRUE(byHand);
+
+    EXPECT_EQ(scoresOf(*enhanced), scoresOf(*byHand));
+    EXPECT_TRUE(hasJungler(*enhanced));
+    const std::span<const std::int32_t> analysed = pipeline_.lastMinimap();
+    EXPECT_TRUE(std::equal(analysed.begin(), analysed.end(), argb.begin()));
+}
+
+// Switching enhancement rebuilds the champion already given, so the portrait always matches the squares.
+TEST_F(FramePipelineTest, SwitchingEnhancementRebuildsTheChampion) {
+    giveChampion();
+    pipeline_.setEnhancement(false);
+    EXPECT_TRUE(pipeline_.hasChampion());
+    const std::optional<PipelineOutput> switched = process(frame_, 0);
+
+    FramePipeline fresh;
+    fresh.setEnhancement(false);
+    fresh.configure({}, quad_, 0);
+    fresh.setChampion(testing::JUNGLER, portrait_, portraitWidth_, portraitHeight_);
+    const std::optional<PipelineOutput> plain =
+        fresh.processFrame({frame_.data, frame_.total() * 4}, frame_.cols, frame_.rows,
+                           static_cast<std::int32_t>(frame_.step), 0);
+    ASSERT_TRUE(switched && plain);
+    EXPECT_EQ(scoresOf(*switched), scoresOf(*plain));
+
+    pipeline_.setEnhancement(true);
+    const std::optional<PipelineOutput> back = process(frame_, 200);
+    ASSERT_TRUE(back);
+    EXPECT_NE(scoresOf(*back), scoresOf(*plain));
 }
 
 }  // namespace

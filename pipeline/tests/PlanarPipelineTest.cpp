@@ -28,6 +28,7 @@ const FrameQuad LANCZOS_QUAD{{0.20, 0.20}, {0.40, 0.21}, {0.41, 0.58}, {0.19, 0.
 
 // Two pipelines watching the same synthetic scene with its jungler's portrait: the reference takes whole
 // frames converted to BGRA (what the app would do without the planar path), the other the frames' planes.
+// Both hand the engine the rectified bytes unenhanced, so that the squares compare the rectification alone.
 class PlanarPipeline : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,6 +38,7 @@ protected:
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(portrait.data()),
                                                   portrait.pixels().size() * 4);
         for (FramePipeline* p : {&reference_, &planar_}) {
+            p->setEnhancement(false);
             p->setChampion("synthetic", bytes, portrait.width(), portrait.height());
         }
     }

@@ -154,6 +154,30 @@ TEST_F(ReplayCommand, RepeatedMinimapConfirmsTheJunglerAndDrawsItsTrack) {
     EXPECT_EQ(picture.size(), cv::Size(960, 960));
 }
 
+// Camera frames are enhanced unless --enhance off; minimap pictures are not unless --enhance on.
+TEST_F(ReplayCommand, EnhancementIsOnForCameraFramesAndOffForMinimaps) {
+    FrameQuad quad;
+    const cv::Mat frame =
+        testing::cameraFrame(testing::loadBgra(realdata(testing::MINIMAP)), {1380, 560}, 420, quad);
+    const fs::path still = dir_ / "frame.png";
+    ASSERT_TRUE(cv::imwrite(still.string(), frame));
+    const std::regex elapsed(R"("elapsedMs":\d+)");
+    const auto analysis = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--portrait", PORTRAIT});
+        const RunResult run = replay(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.lines.size(), 1u);
+        return run.lines.empty() ? std::string() : std::regex_replace(run.lines[0], elapsed, "");
+    };
+    const std::string minimap = realdata(testing::MINIMAP);
+    const std::string camera = analysis({"--quad", quad.serialized(), still.string()});
+    EXPECT_EQ(analysis({"--quad", quad.serialized(), "--enhance", "on", still.string()}), camera);
+    EXPECT_NE(analysis({"--quad", quad.serialized(), "--enhance=off", still.string()}), camera);
+    const std::string clean = analysis({"--minimap", minimap});
+    EXPECT_EQ(analysis({"--minimap", "--enhance", "off", minimap}), clean);
+    EXPECT_NE(analysis({"--minimap", "--enhance", "on", minimap}), clean);
+}
+
 TEST_F(ReplayCommand, CorruptImageInAFolderIsSkippedWithAWarning) {
     const fs::path folder = dir_ / "frames";
     fs::create_directories(folder);
@@ -189,6 +213,8 @@ TEST_F(ReplayCommand, BadOptionsShowUsageAndExitTwo) {
         {"--minimap", "--quad", "0,0;1,0;1,1;0,1", minimap},
         {"--champion", "fiddlesticks", minimap},
         {"--minimap=yes", minimap},
+        {"--enhance", "yes", minimap},
+        {"--enhance"},
         {(dir_ / "clip.mp4").string(), minimap},  // a video goes alone
     };
     for (const auto& args : cases) {

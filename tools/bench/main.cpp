@@ -17,6 +17,7 @@
 
 #include "AnalysisBenchmarks.h"
 #include "BenchFrames.h"
+#include "ConditioningBenchmarks.h"
 #include "PlainBenchmarks.h"
 #include "YuvBenchmarks.h"
 
@@ -29,6 +30,8 @@ constexpr std::size_t CAMERA_FRAMES = 8;
 // The frame path's goals on this machine, ms: BGRA frames, and YUV frames taken from their planes.
 constexpr double FRAME_PATH_GOAL_MS = 3.0;
 constexpr double YUV_PATH_GOAL_MS = 1.5;
+// The camera-image conditioning of one rectified square, ms.
+constexpr double CONDITIONING_GOAL_MS = 0.3;
 
 // The console table, plus the per-frame medians and counters kept for the summary: the median aggregate
 // over repetitions when there is one, otherwise the single run.
@@ -110,6 +113,13 @@ int summarise(const SummaryReporter& reporter) {
                         f.medianMs, FRAME_PATH_GOAL_MS);
         }
     }
+    const auto conditioning = figures.find("conditioning/real");
+    if (conditioning != figures.end()) {
+        std::printf(
+            "  conditioning/real: black level + unsharp mask of the %dx%d square %.4f (goal <= %.1f), "
+            "%.1f allocations per square\n",
+            SIZE, SIZE, conditioning->second.medianMs, CONDITIONING_GOAL_MS, conditioning->second.allocs);
+    }
     const auto planar = figures.find("yuvPath/real");
     const auto full = figures.find("yuvFullConversion/real");
     if (planar != figures.end()) {
@@ -157,6 +167,7 @@ int main(int argc, char** argv) {
         registerPlainBenchmarks(*set);
     }
     registerFramePathBenchmark(real, camera);
+    registerConditioningBenchmarks(real);
     registerYuvBenchmarks(real, camera);
 
     SummaryReporter reporter;

@@ -134,6 +134,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
 
     Replayer replayer(options, out);
     pipeline::FramePipeline& pipeline = replayer.pipeline();
+    pipeline.setEnhancement(enhancementOf(options));
     std::map<std::string, std::string> settings = options.settings;
     if (options.portrait) {
         const std::string championId = options.champion.value_or(fs::path(*options.portrait).stem().string());

@@ -36,6 +36,16 @@ std::int32_t parseRotation(std::string_view text) {
     throw UsageError("--rotation espera 0, 90, 180 o 270, no \"" + std::string(text) + "\"");
 }
 
+bool parseSwitch(std::string_view name, std::string_view text) {
+    if (text == "on") {
+        return true;
+    }
+    if (text == "off") {
+        return false;
+    }
+    throw UsageError(std::string(name) + " espera on u off, no \"" + std::string(text) + "\"");
+}
+
 void addSetting(std::map<std::string, std::string>& settings, std::string_view text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
@@ -53,6 +63,10 @@ void addSetting(std::map<std::string, std::string>& settings, std::string_view t
 }
 
 }  // namespace
+
+bool enhancementOf(const ReplayOptions& options) {
+    return options.enhance.value_or(!options.minimap);
+}
 
 ReplayOptions parseOptions(int argc, const char* const* argv) {
     ReplayOptions options;
@@ -116,6 +130,8 @@ ReplayOptions parseOptions(int argc, const char* const* argv) {
         } else if (name == "--rotation") {
             options.rotation = parseRotation(value());
             rotationGiven = true;
+        } else if (name == "--enhance") {
+            options.enhance = parseSwitch(name, value());
         } else if (name == "--portrait") {
             options.portrait = std::string(value());
         } else if (name == "--champion") {
@@ -159,6 +175,8 @@ const char* usageText() {
            "                     (sup-izq;sup-der;inf-der;inf-izq); por omisión, el cuadro entero\n"
            "  --rotation GRADOS  rotación de los cuadros para enderezar el cuadrilátero: 0, 90, 180 o 270\n"
            "                     (por omisión 0)\n"
+           "  --enhance on|off   mejora de imagen de cámara (nivel de negro y enfoque del minimapa y del\n"
+           "                     retrato); por omisión on, y off con --minimap\n"
            "  --portrait ARCHIVO retrato del jungla enemigo (PNG); activa la vigilancia desde el primer "
            "cuadro\n"
            "  --champion ID      identificador del campeón (por omisión, el nombre del archivo del retrato)\n"

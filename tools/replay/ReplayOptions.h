@@ -15,7 +15,9 @@ namespace tarvelin::replay {
 struct ReplayOptions {
     bool minimap = false;  // inputs are minimap pictures, no quad
     pipeline::FrameQuad quad = pipeline::FrameQuad::wholeFrame();
-    std::int32_t rotation = 0;                    // of the frames, for upright
+    std::int32_t rotation = 0;  // of the frames, for upright
+    // Camera-image enhancement (--enhance on|off); absent: on for camera frames, off for minimap pictures.
+    std::optional<bool> enhance;
     std::optional<std::string> portrait;          // PNG of the enemy jungler
     std::optional<std::string> champion;          // its id; default the portrait's base name
     std::map<std::string, std::string> settings;  // engine key/value settings
@@ -30,6 +32,10 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Whether the replay enhances the pictures: as asked, else for camera frames and not for minimap pictures
+// (a clean minimap keeps its exact analysis).
+bool enhancementOf(const ReplayOptions& options);
 
 // Reads argv[1..argc-1]. Throws UsageError.
 ReplayOptions parseOptions(int argc, const char* const* argv);

@@ -37,6 +37,8 @@ Seen see(const Picture& picture, const QVideoFrame& frame) {
     std::atomic<std::int64_t> now{0};
     FrameProcessor processor([&] { return now.load(); });
     ProcessorLog log(processor);
+    processor.setEnhancement(
+        false);  // the formats are compared on the exact analysis of a pixel-sharp picture
     processor.configure({{"role", "MID"}}, picture.quad);
     processor.setChampion(QStringLiteral("Prueba"), portraitBgra(JUNGLER_SEED), 120, 120);
     EXPECT_TRUE(submitAndWait(processor, frame));

@@ -9,13 +9,16 @@
 #include "EventLoop.h"
 #include "FrameProcessor.h"
 #include "TestFrames.h"
+#include "tarvelin/pipeline/FramePipeline.h"
 
 namespace tarvelin::app::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A processor on a clock the test sets, framed on the test minimap.
+// A processor on a clock the test sets, framed on the test minimap. The test minimap is a pixel-sharp copy,
+// not a camera's soft picture, so the camera-image enhancement stays off unless a test is about it: its
+// expectations are those of the exact analysis.
 struct Rig {
     std::atomic<std::int64_t> now{0};
     FrameProcessor processor{[this] { return now.load(); }};
@@ -23,7 +26,10 @@ struct Rig {
     Picture picture = minimapPicture();
     QVideoFrame frame = videoFrame(picture, QVideoFrameFormat::Format_BGRA8888);
 
-    Rig() { processor.configure({{"role", "MID"}}, picture.quad); }
+    explicit Rig(bool enhance = false) {
+        processor.setEnhancement(enhance);
+        processor.configure({{"role", "MID"}}, picture.quad);
+    }
 
     void feed(std::initializer_list<std::int64_t> times) {
         for (const std::int64_t t : times) {
@@ -55,6 +61,27 @@ TEST(FrameProcessor, AnalysesAtMostOneFrameEveryFifthOfASecondOfMediaTime) {
     ASSERT_EQ(rig.log.results.size(), 4);  // 0, 200, 400 and 650
     EXPECT_EQ(rig.processor.handledFrames(), 8u);
     EXPECT_EQ(rig.log.results.front().icons.size(), 4u);  // analysed, with the enemies found
+}
+
+// The camera-image enhancement reaches the pipeline when switched: the same frame analysed with it off gives
+// the pipeline's unenhanced result, and with it on something else.
+TEST(FrameProcessor, SwitchesTheCameraImageEnhancement) {
+    Rig enhanced(true);
+    enhanced.feed({0});
+    Rig plain(false);
+    plain.feed({0});
+    ASSERT_EQ(enhanced.log.results.size(), 1);
+    ASSERT_EQ(plain.log.results.size(), 1);
+
+    pipeline::FramePipeline reference;
+    reference.setEnhancement(false);
+    reference.configure({{"role", "MID"}}, plain.picture.quad, 0);
+    const Picture& p = plain.picture;
+    const std::optional<pipeline::PipelineOutput> expected =
+        reference.processFrame(p.bgra, p.width, p.height, p.width * 4, 0);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(plain.log.results.front().icons, expected->result.icons);
+    EXPECT_NE(enhanced.log.results.front().icons, expected->result.icons);
 }
 
 struct GateCase {

@@ -48,6 +48,7 @@ TEST_F(SettingsFile, FirstLaunchHasTheDefaultsAndAnEightEntryEngineMap) {
     EXPECT_TRUE(settings.voice() && settings.sounds() && settings.vibrate() &&
                 settings.announceZoneChanges());
     EXPECT_FALSE(settings.announceMissing());
+    EXPECT_TRUE(settings.enhanceImage());
     EXPECT_FALSE(settings.championIdValue().has_value());
     EXPECT_TRUE(settings.championName().isEmpty());
     EXPECT_EQ(settings.quad(), FrameQuad::defaultQuad());
@@ -92,10 +93,12 @@ TEST_F(SettingsFile, EveryChoiceSurvivesARestartAsItWasSet) {
         settings.setVibrate(false);
         settings.setAnnounceZoneChanges(false);
         settings.setAnnounceMissing(true);
+        settings.setEnhanceImage(false);
         settings.setZoom(2.5);
         settings.setQuad(quad);
     }
     const Settings settings(path());
+    EXPECT_FALSE(settings.enhanceImage());  // not an engine setting: absent from the map below
     EXPECT_EQ(settings.championName(), awkwardName);
     EXPECT_EQ(settings.quad(), quad);
     EXPECT_EQ(settings.zoom(), 2.5);

@@ -98,13 +98,13 @@ TEST_F(SetupViewTest, ChampionRowInvitesAChoiceUntilOneIsMade) {
 
 TEST_F(SetupViewTest, SectionsComeInTheirOrder) {
     QList<double> rows;
-    for (const char* name :
-         {"championRow", "rolePicker", "sidePicker", "voiceToggle", "soundsToggle", "vibrateToggle",
-          "zoneChangesToggle", "missingToggle", "sensitivityPicker", "testAlertButton", "openCameraButton"}) {
+    for (const char* name : {"championRow", "rolePicker", "sidePicker", "voiceToggle", "soundsToggle",
+                             "vibrateToggle", "zoneChangesToggle", "missingToggle", "sensitivityPicker",
+                             "testAlertButton", "enhanceToggle", "openCameraButton"}) {
         rows.append(item(name)->mapToScene(QPointF(0, 0)).y());
     }
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
-    for (const char* header : {"Jungla enemigo", "Tu partida", "Alertas"}) {
+    for (const char* header : {"Jungla enemigo", "Tu partida", "Alertas", "Cámara"}) {
         EXPECT_NE(visibleWithText(QString::fromUtf8(header)), nullptr) << header;
     }
 }
@@ -115,6 +115,9 @@ TEST_F(SetupViewTest, ControlsWriteStraightIntoTheSettings) {
     harness.reveal(item("missingToggle"));
     harness.click(item("missingToggle"));
     EXPECT_TRUE(read(settings, "announceMissing").toBool());
+    harness.reveal(item("enhanceToggle"));
+    harness.click(item("enhanceToggle"));
+    EXPECT_FALSE(read(settings, "enhanceImage").toBool());
 
     harness.reveal(item("rolePicker"));
     harness.click(item("rolePicker"));

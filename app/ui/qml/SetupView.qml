@@ -289,6 +289,19 @@ Item {
 
                 FormSection {
                     Layout.fillWidth: true
+                    header: "Cámara"
+                    footer: "Quita a la imagen el velo y el desenfoque que añade la cámara antes de analizar el minimapa. Desactívalo solo si la imagen llega limpia, sin pasar por una cámara."
+
+                    ToggleRow {
+                        objectName: "enhanceToggle"
+                        text: "Mejorar imagen de cámara"
+                        checked: root.settings.enhanceImage
+                        onToggled: on => root.settings.enhanceImage = on
+                    }
+                }
+
+                FormSection {
+                    Layout.fillWidth: true
                     plain: true
                     footer: "Pon el iPhone en un soporte frente al monitor, apuntando al minimapa. Usa el zoom para que el minimapa ocupe buena parte de la imagen y arrastra los 4 puntos amarillos a sus esquinas. Cuando el encuadre está bien, los enemigos aparecen marcados en rojo y el jungla en verde. Entonces toca Vigilar."
 

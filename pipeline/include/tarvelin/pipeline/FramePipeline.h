@@ -14,6 +14,7 @@
 #include "tarvelin/pipeline/FrameQuad.h"
 #include "tarvelin/pipeline/FrameResult.h"
 #include "tarvelin/pipeline/FrameThrottle.h"
+#include "tarvelin/pipeline/ImageConditioner.h"
 #include "tarvelin/pipeline/Rectifier.h"
 #include "veldrin/core/facade/EngineFrame.h"
 #include "veldrin/core/facade/TarvelinEngine.h"
@@ -34,7 +35,8 @@ struct PipelineOutput {
 // five analyses per second of media time, the engine's result out.
 //
 //   frame (BGRA, any stride) -> throttle (0.2 s of media time) -> quad.upright(rotation) -> Rectifier
-//     -> size×size BGRA -> processBgra(engine, bytes, mediaTimeMs) -> FrameResult + gated alerts
+//     -> size×size BGRA -> ImageConditioner (when enhancement is on) -> processBgra(engine, bytes,
+//     mediaTimeMs) -> FrameResult + gated alerts
 //
 // A frame in its camera or decoder layout (FramePlanes: planar YUV, NV12, packed 4:2:2, packed RGB) takes
 // the same path; a YUV frame is rectified plane by plane and only the size×size square is converted to BGRA.
@@ -54,6 +56,14 @@ public:
     // + degrees before anything changes.
     void configure(const std::map<std::string, std::string>& settings, const FrameQuad& quad,
                    std::int32_t rotationDegrees);
+
+    // Camera-image enhancement (ImageConditioner), on from the start: every square the engine gets is
+    // conditioned first, minimap pictures included, and the portrait is sharpened before it becomes the
+    // champion's template. Turning it off gives the engine the rectified bytes as they are (a clean minimap
+    // picture keeps its exact analysis). A change rebuilds the template of a champion already set, which
+    // starts its alert history afresh.
+    void setEnhancement(bool on);
+    bool enhancement() const { return enhancement_; }
 
     // The enemy jungler's portrait as width×height BGRA bytes (premultiplied, as decoded for display).
     // On failure (bad dimensions, short buffer) the engine keeps its previous champion and so does this.
@@ -89,8 +99,8 @@ public:
     std::optional<PipelineOutput> processPlanes(const FramePlanes& frame, std::int64_t mediaTimeMs);
 
     // A minimap picture instead of a camera frame (no quad): an image of the engine's size goes in as it is,
-    // any other size is resampled to it with the core's own warp, exactly as the analyser would. Same
-    // throttle, result and alert gating as processFrame.
+    // any other size is resampled to it with the core's own warp, exactly as the analyser would (then
+    // conditioned when enhancement is on). Same throttle, result and alert gating as processFrame.
     std::optional<PipelineOutput> processMinimap(const veldrin::core::RgbImage& minimap,
                                                  std::int64_t mediaTimeMs);
 
@@ -101,20 +111,33 @@ public:
     const FrameQuad& quad() const { return quad_; }
     std::int32_t rotation() const { return rotation_; }
     bool monitoring() const { return monitoring_; }
-    bool hasChampion() const { return hasChampion_; }
+    bool hasChampion() const { return portrait_.has_value(); }
 
 private:
     std::optional<PipelineOutput> analyse(const FramePlanes& frame, std::int64_t mediaTimeMs);
     PipelineOutput finish(veldrin::core::EngineFrame frame, std::int64_t nowMs) const;
+    // The portrait to the engine as its template, sharpened when enhancement is on.
+    void giveChampion(const std::string& championId, std::span<const std::uint8_t> bgra, std::int32_t width,
+                      std::int32_t height);
+
+    // The champion as last given, so that a change of enhancement can rebuild its template.
+    struct Portrait {
+        std::string championId;
+        std::vector<std::uint8_t> bgra;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
 
     veldrin::core::TarvelinEngine engine_;
     FrameThrottle throttle_;
     std::unique_ptr<PlanarRectifier> rectifier_;
     cv::Mat square_;  // the rectified size×size BGRA minimap, reused frame to frame
+    ImageConditioner conditioner_;
+    std::optional<Portrait> portrait_;
+    bool enhancement_ = true;
     FrameQuad quad_ = FrameQuad::defaultQuad();
     std::int32_t rotation_ = 0;
     bool monitoring_ = false;
-    bool hasChampion_ = false;
 };
 
 }  // namespace tarvelin::pipeline

@@ -1,0 +1,122 @@
+#include "FilmedEvaluation.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/realdata/EnemyMatching.h"
+
+namespace tarvelin::realdata {
+
+namespace {
+
+// The premultiplied 0xAARRGGBB portrait as the BGRA bytes the app hands the pipeline.
+std::vector<std::uint8_t> bgraBytes(const veldrin::core::RgbImage& image) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(image.pixels().size() * 4);
+    for (const std::int32_t pixel : image.pixels()) {
+        const auto p = static_cast<std::uint32_t>(pixel);
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                                   static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 24)});
+    }
+    return bytes;
+}
+
+struct Portrait {
+    std::string championId;
+    std::vector<std::uint8_t> bgra;
+    int width = 0;
+    int height = 0;
+};
+
+veldrin::core::EngineFrame analyse(const cv::Mat& frame, const pipeline::FrameQuad& quad, bool enhancement,
+                                   const Portrait* portrait) {
+    pipeline::FramePipeline pipeline;
+    pipeline.setEnhancement(enhancement);
+    pipeline.configure({}, quad, 0);
+    if (portrait != nullptr) {
+        pipeline.setChampion(portrait->championId, portrait->bgra, portrait->width, portrait->height);
+    }
+    const std::span<const std::uint8_t> bytes(frame.data, frame.total() * frame.elemSize());
+    std::optional<pipeline::PipelineOutput> output =
+        pipeline.processFrame(bytes, frame.cols, frame.rows, static_cast<std::int32_t>(frame.step[0]), 0);
+    if (!output) {
+        throw std::runtime_error("the filmed quad could not be rectified");
+    }
+    return std::move(output->engineFrame);
+}
+
+veldrin::core::Point labelPoint(const LabelledImage& labels, const veldrin::core::EngineEnemy& e) {
+    return toLabelPixels(labels, e.x * ANALYSIS_SIZE, e.y * ANALYSIS_SIZE, ANALYSIS_SIZE);
+}
+
+}  // namespace
+
+pipeline::FrameQuad jitterQuad(const pipeline::FrameQuad& quad, cv::Size frame, double maxPixels,
+                               std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    pipeline::FrameQuad moved = quad;
+    for (veldrin::core::Point* corner : {&moved.tl, &moved.tr, &moved.br, &moved.bl}) {
+        const double angle = 2.0 * std::numbers::pi * unit(random);
+        const double distance = maxPixels * std::sqrt(unit(random));  // uniform over the disc
+        corner->x += distance * std::cos(angle) / frame.width;
+        corner->y += distance * std::sin(angle) / frame.height;
+    }
+    return moved;
+}
+
+Figures evaluateFilmed(const FilmedSet& filmed, RealDataSet& portraits, const FilmedRun& run) {
+    std::mt19937 random(run.seed);
+    Figures figures;
+    for (std::size_t i = 0; i < filmed.cases().size(); ++i) {
+        const LabelledImage& labels = filmed.labels().at(i);
+        const cv::Mat frame = filmed.frame(i);
+        const std::optional<pipeline::FrameQuad> exact = pipeline::FrameQuad::parse(filmed.cases()[i].quad);
+        if (!exact) {
+            throw std::runtime_error("bad quad for " + filmed.cases()[i].frame);
+        }
+        const pipeline::FrameQuad quad =
+            run.quadJitter > 0.0 ? jitterQuad(*exact, frame.size(), run.quadJitter, random) : *exact;
+
+        std::vector<veldrin::core::Point> detections;
+        for (const veldrin::core::EngineEnemy& e : analyse(frame, quad, run.enhancement, nullptr).enemies) {
+            detections.push_back(labelPoint(labels, e));
+        }
+        figures.enemies.add(matchEnemies(labels, detections).tally);
+
+        for (std::size_t box = 0; box < labels.icons.size(); ++box) {
+            const LabelledIcon& icon = labels.icons[box];
+            if (icon.team != Team::ENEMY) {
+                continue;
+            }
+            const veldrin::core::RgbImage& image = portraits.portrait(icon);
+            const Portrait portrait{icon.champion, bgraBytes(image), image.width(), image.height()};
+            std::optional<veldrin::core::Point> pick;
+            for (const veldrin::core::EngineEnemy& e :
+                 analyse(frame, quad, run.enhancement, &portrait).enemies) {
+                if (e.isJungler) {
+                    pick = labelPoint(labels, e);
+                }
+            }
+            ++figures.trials;
+            switch (junglerOutcome(labels, box, pick)) {
+                case JunglerOutcome::CORRECT:
+                    ++figures.correct;
+                    break;
+                case JunglerOutcome::WRONG:
+                    ++figures.wrong;
+                    break;
+                case JunglerOutcome::MISSED:
+                    ++figures.missed;
+                    break;
+            }
+        }
+    }
+    return figures;
+}
+
+}  // namespace tarvelin::realdata

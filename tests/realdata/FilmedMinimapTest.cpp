@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "FilmedEvaluation.h"
+#include "tarvelin/realdata/FilmedSet.h"
+#include "tarvelin/realdata/RealDataSet.h"
+
+namespace tarvelin::realdata {
+namespace {
+
+// The real minimaps filmed off a monitor by a phone camera, through the app's frame path. Without the
+// camera-image enhancement the path scores recall 0.9167, precision 0.3896, jungler correct 0.6731, wrong
+// 0.0994 (the clean minimaps: 0.9615, 0.4815, 0.8045, 0.0449): defocus and the lifted black level cost a
+// fifth of the recognitions and double the wrong picks, which a player hears as false alarms.
+
+// Bounds for the enhanced path, 0.01 inside what it measures (recall 0.9647, precision 0.4140, correct
+// 0.8077, wrong 0.0064), so that a regression of the conditioning fails here; a hand-set quad is off by a
+// few pixels, so a jittered quad must keep nearly as much.
+constexpr double RECALL_FLOOR = 0.9547;
+constexpr double PRECISION_FLOOR = 0.4040;
+constexpr double CORRECT_FLOOR = 0.7977;
+constexpr double WRONG_CEILING = 0.0164;
+constexpr double JITTERED_CORRECT_FLOOR = 0.7900;
+constexpr double JITTERED_WRONG_CEILING = 0.0300;
+// Each corner of a hand-set quad may sit up to this many frame pixels off.
+constexpr double QUAD_JITTER_PIXELS = 3.0;
+
+// The rectified bytes as they are: the figures above, to four decimals.
+struct UnenhancedFigures {
+    double recall = 0.9167;
+    double precision = 0.3896;
+    double correct = 0.6731;
+    double wrong = 0.0994;
+};
+constexpr double FOUR_DECIMALS = 0.5e-4;
+
+class FilmedMinimaps : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!FilmedSet::missing(TARVELIN_REALDATA_DIR) && !RealDataSet::missing(TARVELIN_REALDATA_DIR)) {
+            filmed_ = std::make_unique<FilmedSet>(TARVELIN_REALDATA_DIR);
+            portraits_ = std::make_unique<RealDataSet>(TARVELIN_REALDATA_DIR);
+        }
+    }
+    void SetUp() override {
+        for (const auto& why :
+             {RealDataSet::missing(TARVELIN_REALDATA_DIR), FilmedSet::missing(TARVELIN_REALDATA_DIR)}) {
+            if (why) {
+                GTEST_SKIP() << *why;
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        filmed_.reset();
+        portraits_.reset();
+    }
+
+    static Figures evaluate(const FilmedRun& run, const char* what) {
+        const Figures f = evaluateFilmed(*filmed_, *portraits_, run);
+        std::printf(
+            "%s: enemies recall %.4f, precision %.4f; jungler over %d trials: correct %.4f, wrong %.4f, "
+            "missed %.4f\n",
+            what, f.enemies.recall(), f.enemies.precision(), f.trials, f.correctRate(), f.wrongRate(),
+            f.missedRate());
+        return f;
+    }
+
+    static std::unique_ptr<FilmedSet> filmed_;
+    static std::unique_ptr<RealDataSet> portraits_;
+};
+
+std::unique_ptr<FilmedSet> FilmedMinimaps::filmed_;
+std::unique_ptr<RealDataSet> FilmedMinimaps::portraits_;
+
+TEST_F(FilmedMinimaps, SetMatchesTheCleanMinimaps) {
+    ASSERT_EQ(filmed_->cases().size(), portraits_->labels().size());
+    for (std::size_t i = 0; i < filmed_->cases().size(); ++i) {
+        EXPECT_EQ(filmed_->labels()[i].image, portraits_->labels()[i].image);
+        EXPECT_EQ(filmed_->labels()[i].icons.size(), portraits_->labels()[i].icons.size());
+    }
+    const cv::Mat frame = filmed_->frame(0);
+    EXPECT_EQ(frame.size(), cv::Size(1920, 1080));
+    EXPECT_EQ(frame.type(), CV_8UC4);
+}
+
+TEST_F(FilmedMinimaps, EnhancedCameraPathRecognisesNearlyAsWellAsCleanMinimaps) {
+    const Figures f = evaluate(FilmedRun{}, "filmed, enhanced");
+    RecordProperty("correct", std::to_string(f.correctRate()));
+    RecordProperty("wrong", std::to_string(f.wrongRate()));
+    ASSERT_EQ(f.trials, 312);
+    EXPECT_GE(f.enemies.recall(), RECALL_FLOOR);
+    EXPECT_GE(f.enemies.precision(), PRECISION_FLOOR);
+    EXPECT_GE(f.correctRate(), CORRECT_FLOOR);
+    EXPECT_LE(f.wrongRate(), WRONG_CEILING);
+}
+
+TEST_F(FilmedMinimaps, EnhancedCameraPathToleratesAHandSetQuad) {
+    const Figures exact = evaluate(FilmedRun{}, "filmed, enhanced, exact quad");
+    FilmedRun jittered;
+    jittered.quadJitter = QUAD_JITTER_PIXELS;
+    const Figures f = evaluate(jittered, "filmed, enhanced, quad corners off by up to 3 px");
+    EXPECT_GE(f.correctRate(), JITTERED_CORRECT_FLOOR);
+    EXPECT_LE(f.wrongRate(), JITTERED_WRONG_CEILING);
+    EXPECT_GE(f.correctRate(), exact.correctRate() - 0.03);
+}
+
+// Enhancement off hands the engine the rectified bytes untouched: exactly the figures of the plain path.
+TEST_F(FilmedMinimaps, UnenhancedPathKeepsThePlainFigures) {
+    FilmedRun plain;
+    plain.enhancement = false;
+    const Figures f = evaluate(plain, "filmed, not enhanced");
+    const UnenhancedFigures expected;
+    EXPECT_NEAR(f.enemies.recall(), expected.recall, FOUR_DECIMALS);
+    EXPECT_NEAR(f.enemies.precision(), expected.precision, FOUR_DECIMALS);
+    EXPECT_NEAR(f.correctRate(), expected.correct, FOUR_DECIMALS);
+    EXPECT_NEAR(f.wrongRate(), expected.wrong, FOUR_DECIMALS);
+}
+
+}  // namespace
+}  // namespace tarvelin::realdata
