@@ -9,71 +9,26 @@
 
 #include "EventLoop.h"
 #include "HttpFixture.h"
+#include "StoreWorld.h"
 #include "TestData.h"
 
 namespace tarvelin::app {
 namespace {
 
 using namespace std::chrono_literals;
+using test::fetchIcon;
 using test::HttpFixture;
+using test::IconResult;
 using test::listJson;
+using test::listPath;
+using test::loadAndWait;
 using test::pngBytes;
+using test::portraitPath;
 using test::readFile;
+using test::VERSIONS;
 using test::waitUntil;
+using test::World;
 using test::writeFile;
-
-const QString VERSIONS = QStringLiteral("/api/versions.json");
-
-QString listPath(const QString& version) {
-    return QStringLiteral("/cdn/%1/data/es_MX/champion.json").arg(version);
-}
-QString portraitPath(const QString& version, const QString& id) {
-    return QStringLiteral("/cdn/%1/img/champion/%2.png").arg(version, id);
-}
-
-// The service and the cache folder of one scenario.
-struct World {
-    HttpFixture server;
-    QTemporaryDir cache;
-
-    ChampionStore::Options options(std::chrono::milliseconds timeout = 15s) const {
-        return {server.baseUrl(), cache.path(), timeout};
-    }
-    QString listFile(const QString& version) const {
-        return cache.filePath(version + QStringLiteral("/champion_es_MX.json"));
-    }
-    QString portraitFile(const QString& version, const QString& id) const {
-        return cache.filePath(version + QStringLiteral("/icons/") + id + QStringLiteral(".png"));
-    }
-    void serveNewest(const QString& version, const QByteArray& list) {
-        server.route(VERSIONS, {200, "[\"" + version.toUtf8() + "\",\"13.1.1\"]"});
-        server.route(listPath(version), {200, list});
-    }
-};
-
-// Loads and waits for the load's own completion callback, which must not run inside the call.
-void loadAndWait(ChampionStore& store) {
-    bool done = false;
-    store.load(nullptr, [&done] { done = true; });
-    EXPECT_FALSE(done);
-    ASSERT_TRUE(waitUntil([&done] { return done; }, 10s));
-}
-
-struct IconResult {
-    bool done = false;
-    std::optional<QByteArray> png;
-    StoreError error = StoreError::Transport;
-};
-
-IconResult fetchIcon(ChampionStore& store, const QString& id) {
-    auto result = std::make_shared<IconResult>();
-    store.iconPNG(id, nullptr, [result](std::optional<QByteArray> png, StoreError error) {
-        *result = {true, std::move(png), error};
-    });
-    EXPECT_FALSE(result->done) << "answered inside the call";
-    EXPECT_TRUE(waitUntil([result] { return result->done; }, 10s));
-    return *result;
-}
 
 const QList<Champion> OLD_LIST{{QStringLiteral("Old"), QStringLiteral("Viejo")}};
 const QList<Champion> NEWER_LIST{{QStringLiteral("Newer"), QStringLiteral("Nuevo")}};
@@ -136,6 +91,13 @@ TEST(ChampionStore, ADamagedNewestListIsFetchedAgainAndReplaced) {
 TEST(ChampionStore, ServiceFailuresFallBackToTheNewestCachedList) {
     const QByteArray goodVersions = "[\"14.1.1\"]";
     const QByteArray goodList = listJson({{QStringLiteral("Ahri"), QStringLiteral("Ahri")}});
+    const QByteArray portal = "<html><body>Inicia sesión para navegar</body></html>";
+    const QByteArray overCap(ChampionStore::MAX_LIST_BYTES + 1, ' ');
+    const qint64 streamedOverCap = ChampionStore::MAX_LIST_BYTES + 64 * 1024;
+    // Half the body sent, the whole announced: then the connection dropped, or left open and silent.
+    const auto cut = [](const QByteArray& body, bool stall) {
+        return HttpFixture::Route{200, body.left(body.size() / 2), false, body.size(), stall};
+    };
     const struct {
         const char* name;
         HttpFixture::Route versions;
@@ -145,6 +107,13 @@ TEST(ChampionStore, ServiceFailuresFallBackToTheNewestCachedList) {
         {"versions 500", {500, goodVersions}, {200, goodList}},
         {"versions stall past the timeout", {200, {}, true}, {200, goodList}},
         {"versions not JSON", {200, "[\"14.1.1\""}, {200, goodList}},
+        {"versions a portal page", {200, portal}, {200, goodList}},
+        {"versions dropped mid-body", cut(goodVersions, false), {200, goodList}},
+        {"versions stall mid-body past the timeout", cut(goodVersions, true), {200, goodList}},
+        {"versions over the cap", {200, overCap}, {200, goodList}},
+        {"versions over the cap, streamed without a length",
+         {200, goodVersions, false, -1, false, streamedOverCap},
+         {200, goodList}},
         {"versions empty", {200, "[]"}, {200, goodList}},
         {"versions not texts", {200, "[14, \"14.1.1\"]"}, {200, goodList}},
         {"version climbing out of the cache", {200, "[\"../escaped\"]"}, {200, goodList}},
@@ -152,6 +121,14 @@ TEST(ChampionStore, ServiceFailuresFallBackToTheNewestCachedList) {
         {"version too long", {200, "[\"" + QByteArray(33, '1') + "\"]"}, {200, goodList}},
         {"list 404", {200, goodVersions}, {404, goodList}},
         {"list not JSON", {200, goodVersions}, {200, "{\"data\": {"}},
+        {"list a portal page", {200, goodVersions}, {200, portal}},
+        {"list dropped mid-body", {200, goodVersions}, cut(goodList, false)},
+        {"list stall past the timeout", {200, goodVersions}, {200, {}, true}},
+        {"list stall mid-body past the timeout", {200, goodVersions}, cut(goodList, true)},
+        {"list over the cap", {200, goodVersions}, {200, overCap}},
+        {"list over the cap, streamed without a length",
+         {200, goodVersions},
+         {200, goodList, false, -1, false, streamedOverCap}},
         {"list without data", {200, goodVersions}, {200, "{\"type\": \"champion\"}"}},
         {"list without usable entries",
          {200, goodVersions},
@@ -170,16 +147,21 @@ TEST(ChampionStore, ServiceFailuresFallBackToTheNewestCachedList) {
         writeFile(world.listFile(QStringLiteral("13.10.1")),
                   listJson({{QStringLiteral("Newer"), QStringLiteral("Nuevo")}}));
         writeFile(world.cache.filePath(QStringLiteral("notes.txt")), "x");
+        writeFile(world.portraitFile(QStringLiteral("13.10.1"), QStringLiteral("Newer")), pngBytes());
+        const std::map<QString, QByteArray> cached = test::filesUnder(world.cache.path());
 
         ChampionStore store(world.options(1s));
         loadAndWait(store);
         EXPECT_EQ(store.status(), QStringLiteral("Sin conexión: usando la lista guardada (13.10.1)"));
         EXPECT_EQ(store.version(), QStringLiteral("13.10.1"));
         EXPECT_EQ(store.championList(), NEWER_LIST);
-        // Nothing was written, and no hostile version became a path.
+        // Nothing was written or changed, and no hostile version became a path.
         EXPECT_EQ(
             QDir(world.cache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
             (QStringList{QStringLiteral("13.10.1"), QStringLiteral("13.9.1"), QStringLiteral("notes.txt")}));
+        EXPECT_EQ(test::filesUnder(world.cache.path()), cached);
+        // The cached portrait still serves.
+        EXPECT_EQ(fetchIcon(store, QStringLiteral("Newer")).png, pngBytes());
     }
 }
 
@@ -289,6 +271,8 @@ TEST(ChampionStore, PortraitRequestFailuresAreReportedAndNothingIsCached) {
     world.serveNewest(QStringLiteral("14.1.1"), listJson({{QStringLiteral("Ahri"), QStringLiteral("Ahri")}}));
     QByteArray oversized = pngBytes();
     oversized.append(QByteArray(ChampionStore::MAX_PORTRAIT_BYTES, '\0'));
+    const QByteArray photo = test::noisePngBytes();
+    const QByteArray halfPhoto = photo.left(photo.size() / 2);
     const struct {
         const char* id;
         HttpFixture::Route route;
@@ -299,6 +283,14 @@ TEST(ChampionStore, PortraitRequestFailuresAreReportedAndNothingIsCached) {
         {"Portal", {200, "<html>Inicia sesión</html>"}, StoreError::CannotParseResponse},
         {"Huge", {200, oversized}, StoreError::BadServerResponse},
         {"Stuck", {200, {}, true}, StoreError::Transport},
+        // Half the picture, the whole announced: then dropped, or left open and silent past the timeout.
+        {"Dropped", {200, halfPhoto, false, photo.size()}, StoreError::Transport},
+        {"Halted", {200, halfPhoto, false, photo.size(), true}, StoreError::Transport},
+        // A whole answer whose picture is cut short: no portrait, however much of it would decode.
+        {"Clipped", {200, halfPhoto}, StoreError::CannotParseResponse},
+        {"Flood",
+         {200, pngBytes(), false, -1, false, ChampionStore::MAX_PORTRAIT_BYTES + 64 * 1024},
+         StoreError::BadServerResponse},
     };
     for (const auto& c : cases) {
         world.server.route(portraitPath(QStringLiteral("14.1.1"), QString::fromLatin1(c.id)), c.route);

@@ -1,5 +1,8 @@
 #include "HttpFixture.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QTcpSocket>
 
 namespace tarvelin::app::test {
@@ -46,14 +49,46 @@ void HttpFixture::answer(QTcpSocket* socket, const QByteArray& head) {
     if (route.stall) {
         return;
     }
+    if (route.streamedBytes > 0) {
+        socket->write("HTTP/1.1 " + QByteArray::number(route.status) +
+                      " Fixture\r\nConnection: close\r\n\r\n");
+        stream(socket, route.body, route.streamedBytes);
+        return;
+    }
     // 304 carries no body by definition.
     const QByteArray body = route.status == 304 ? QByteArray() : route.body;
+    const qint64 announced = route.announcedLength >= 0 ? route.announcedLength : body.size();
     QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " Fixture\r\n";
-    response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    response += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     response += "Connection: close\r\n\r\n";
     response += body;
     socket->write(response);
-    socket->disconnectFromHost();
+    if (!route.keepOpen) {
+        socket->disconnectFromHost();
+    }
+}
+
+void HttpFixture::stream(QTcpSocket* socket, const QByteArray& piece, qint64 bytes) {
+    // Topped up whenever less than a block waits to go out, so that the whole body never sits in memory.
+    constexpr qint64 BLOCK = 64 * 1024;
+    QByteArray block;
+    while (block.size() < BLOCK) {
+        block += piece.isEmpty() ? QByteArray("x") : piece;
+    }
+    auto remaining = std::make_shared<qint64>(bytes);
+    const auto topUp = [socket, block, remaining] {
+        while (*remaining > 0 && socket->bytesToWrite() < BLOCK) {
+            const qint64 size = std::min<qint64>(*remaining, block.size());
+            socket->write(block.left(size));
+            *remaining -= size;
+        }
+        if (*remaining == 0) {
+            *remaining = -1;  // closed once, after what waits has gone out
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }
 
 }  // namespace tarvelin::app::test

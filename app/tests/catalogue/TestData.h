@@ -55,6 +55,24 @@ inline QByteArray pngBytes(QRgb colour = qRgba(200, 40, 10, 255), int width = 4,
     return bytes;
 }
 
+// A PNG of random pixels (a fixed seed): it hardly compresses, so a cut anywhere in it falls in the pixel
+// data.
+inline QByteArray noisePngBytes(int size = 64) {
+    QImage image(size, size, QImage::Format_RGB32);
+    quint32 state = 2024;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, qRgb(int(state >> 24), int((state >> 16) & 0xff), int((state >> 8) & 0xff)));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 inline void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
