@@ -48,7 +48,10 @@ void writeWhole(const QString& path, const QByteArray& data) {
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // Unbuffered, so that a full disk fails the write itself: a buffered write that fails only when the
+    // buffer is flushed at commit() would still put the short file in place (Qt 6.4).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() ||
+        !file.commit()) {
         qCInfo(catalogueLog) << "cannot write" << path << file.errorString();
     }
 }
