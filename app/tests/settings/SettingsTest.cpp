@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include "SmallDisk.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -200,12 +203,62 @@ TEST_F(SettingsFile, ADamagedFileKeepsItsReadableKeysAndStaysWritable) {
 }
 
 TEST_F(SettingsFile, AnUnreadableFileGivesDefaultsAndChangesStillApply) {
-    // A folder where the file should be: it can be neither read nor written.
+    // A folder where the file should be, or a file where its folder should be: the settings can be neither
+    // read nor written.
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("settings.ini")));
-    Settings settings(path());
-    EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
-    settings.setRole(QStringLiteral("TOP"));
-    EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+    const QString blocker = dir_.filePath(QStringLiteral("blocked"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    for (const QString& unusable : {path(), blocker + QStringLiteral("/settings.ini")}) {
+        SCOPED_TRACE(unusable.toStdString());
+        Settings settings(unusable);
+        EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
+        settings.setRole(QStringLiteral("TOP"));
+        settings.setQuad(FrameQuad::wholeFrame());
+        EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+        EXPECT_EQ(settings.quad(), FrameQuad::wholeFrame());
+    }
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a folder"));
+}
+
+TEST(SettingsDisk, AFullDiskKeepsTheStoredChoicesAndChangesApplyForTheSession) {
+    const test::SmallDisk disk(64 * 1024);
+    if (!disk.ready()) {
+        GTEST_SKIP() << disk.error().toStdString();
+    }
+    const QString path = disk.path() + QStringLiteral("/settings.ini");
+    {
+        Settings settings(path);
+        settings.setChampionId(QStringLiteral("Belveth"));
+        settings.setRole(QStringLiteral("TOP"));
+        settings.setVoice(false);
+    }
+    const auto stored = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = stored();
+    ASSERT_FALSE(before.isEmpty());
+    disk.fill();
+    {
+        Settings settings(path);
+        EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+        settings.setRole(QStringLiteral("JUNGLE"));
+        settings.setChampionId(QString());
+        settings.setSounds(false);
+        EXPECT_EQ(settings.role(), QStringLiteral("JUNGLE"));
+        EXPECT_FALSE(settings.championIdValue().has_value());
+        EXPECT_FALSE(settings.sounds());
+    }
+    // What a later launch reads, byte for byte. (QSettings in this process would show the unsaved changes:
+    // it shares them between every QSettings on the same file, and writes them once the disk has room.)
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(SettingsFile, EachChangeSignalsOnceAndAnEqualValueNothing) {
