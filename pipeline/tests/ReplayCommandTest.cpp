@@ -335,5 +335,84 @@ TEST_F(ReplayCommand, EveryDecodedPixelFormatReachesThePipeline) {
     EXPECT_EQ(linesOf["bgr0"], linesOf["bgra"]);
 }
 
+// A damaged video is analysed as far as it decodes: every frame that decodes gives its line, a Spanish
+// warning names the file, and the exit status is 0 when something was analysed, 1 (naming the file) when
+// nothing was.
+TEST_F(ReplayCommand, DamagedVideoIsAnalysedAsFarAsItDecodes) {
+    // 2 s at 30 fps of a real minimap filmed off a monitor, a key frame every 10 frames so that the frames
+    // after a damaged spot can decode again.
+    FrameQuad quad;
+    const cv::Mat frame =
+        testing::cameraFrame(testing::loadBgra(realdata(testing::MINIMAP)), {1380, 560}, 420, quad);
+    const fs::path still = dir_ / "frame.png";
+    ASSERT_TRUE(cv::imwrite(still.string(), frame));
+    const auto encode = [&](const fs::path& clip, const std::string& muxerFlags) {
+        const std::string command = "ffmpeg -nostdin -v error -y -loop 1 -framerate 30 -i " +
+                                    quoted(still.string()) + " -t 2 -c:v libx264 -g 10 -pix_fmt yuv420p " +
+                                    muxerFlags + " " + quoted(clip.string());
+        return std::system(command.c_str()) == 0;
+    };
+    const fs::path whole = dir_ / "whole.mp4";
+    ASSERT_TRUE(encode(whole, "-movflags +faststart"));
+    const std::vector<std::string> options{"--quad", quad.serialized(), "--portrait", PORTRAIT};
+    const auto run = [&](const fs::path& clip) {
+        std::vector<std::string> args = options;
+        args.push_back(clip.string());
+        return replay(args);
+    };
+    const std::regex elapsed(R"("elapsedMs":\d+)");
+    const auto analysis = [&](const std::string& line) { return std::regex_replace(line, elapsed, ""); };
+    const RunResult reference = run(whole);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    ASSERT_EQ(reference.lines.size(), 10u);
+    EXPECT_TRUE(reference.err.empty()) << reference.err;
+
+    // Cut at half its length, its index (written first) still there: the first second decodes.
+    const fs::path cut = dir_ / "cut.mp4";
+    fs::copy_file(whole, cut);
+    fs::resize_file(cut, fs::file_size(whole) / 2);
+    RunResult result = run(cut);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "aviso") && contains(result.err, cut.string())) << result.err;
+    parseLines(result.lines);
+    EXPECT_GE(result.lines.size(), 3u);
+    ASSERT_LT(result.lines.size(), reference.lines.size());
+    // Every whole frame before the cut is analysed exactly as in the whole video.
+    for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) {
+        EXPECT_EQ(analysis(result.lines[i]), analysis(reference.lines[i]));
+    }
+
+    // Bytes overwritten in the middle of the picture data: the frames around them still decode.
+    const fs::path corrupt = dir_ / "corrupt.mp4";
+    fs::copy_file(whole, corrupt);
+    {
+        std::fstream file(corrupt, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(fs::file_size(corrupt) / 2));
+        std::uint32_t noise = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            file.put(static_cast<char>(noise >> 24));
+        }
+    }
+    result = run(corrupt);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "aviso") && contains(result.err, corrupt.string())) << result.err;
+    const std::vector<Line> lines = parseLines(result.lines);
+    EXPECT_GE(lines.size(), 8u);
+    EXPECT_EQ(analysis(result.lines.at(0)), analysis(reference.lines[0]));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_GT(lines[i].t, lines[i - 1].t);
+    }
+
+    // Cut in half with its index at the end: nothing can be decoded.
+    const fs::path headless = dir_ / "headless.mp4";
+    ASSERT_TRUE(encode(headless, ""));
+    fs::resize_file(headless, fs::file_size(headless) / 2);
+    result = run(headless);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(contains(result.err, headless.string())) << result.err;
+    EXPECT_TRUE(result.lines.empty());
+}
+
 }  // namespace
 }  // namespace tarvelin::pipeline

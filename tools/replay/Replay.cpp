@@ -121,6 +121,44 @@ private:
     std::vector<std::int32_t> argb_;
 };
 
+// Replays a video as far as it decodes. A damaged or cut file gives every frame that decodes and a warning;
+// false (after saying why) when not one frame decodes.
+bool replayVideo(const fs::path& path, const ReplayOptions& options, Replayer& replayer, std::ostream& err) {
+    VideoReader reader(path.string());  // a file that does not open throws, naming itself
+    std::optional<std::string> stopped;
+    try {
+        for (std::int64_t index = 0; reader.next(); ++index) {
+            if (!replayer.isDue(reader.timeMs())) {
+                continue;
+            }
+            // Camera frames take the planar path the app takes; minimap pictures are whole BGRA images.
+            if (options.minimap) {
+                replayer.frame(index, reader.timeMs(), reader.bgra(), reader.width(), reader.height());
+            } else {
+                replayer.framePlanes(index, reader.timeMs(), reader.planes());
+            }
+        }
+    } catch (const VideoError& e) {
+        if (reader.framesDecoded() == 0) {
+            throw;
+        }
+        stopped = e.what();
+    }
+    if (reader.framesDecoded() == 0) {
+        err << "tarvelin-replay: No se pudo decodificar ningún cuadro del video " << path.string() << '\n';
+        return false;
+    }
+    if (stopped) {
+        err << "tarvelin-replay: aviso: " << *stopped << "; se analizó lo decodificado hasta ahí ("
+            << reader.framesDecoded() << " cuadros)\n";
+    } else if (reader.damage().any()) {
+        err << "tarvelin-replay: aviso: el video " << path.string()
+            << " está dañado o cortado; se analizaron los cuadros que se pudieron decodificar ("
+            << reader.framesDecoded() << ")\n";
+    }
+    return true;
+}
+
 }  // namespace
 
 int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
@@ -152,17 +190,8 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     }
 
     if (inputs.video) {
-        VideoReader reader(inputs.video->string());
-        for (std::int64_t index = 0; reader.next(); ++index) {
-            if (!replayer.isDue(reader.timeMs())) {
-                continue;
-            }
-            // Camera frames take the planar path the app takes; minimap pictures are whole BGRA images.
-            if (options.minimap) {
-                replayer.frame(index, reader.timeMs(), reader.bgra(), reader.width(), reader.height());
-            } else {
-                replayer.framePlanes(index, reader.timeMs(), reader.planes());
-            }
+        if (!replayVideo(*inputs.video, options, replayer, err)) {
+            return 1;
         }
     } else {
         for (std::size_t i = 0; i < inputs.stills.size(); ++i) {

@@ -1,5 +1,8 @@
 #include "VideoReader.h"
 
+#include <atomic>
+#include <cstdarg>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,6 +14,17 @@ extern "C" {
 namespace tarvelin::replay {
 
 namespace {
+
+// FFmpeg's messages at error level or worse since start-up. Counted instead of printed: decoders conceal many
+// errors in damaged data without marking the frame, and their English lines would only repeat the tool's
+// own Spanish warning.
+std::atomic<std::int64_t> reportedErrors{0};
+
+void countErrors(void*, int level, const char*, std::va_list) {
+    if (level <= AV_LOG_ERROR) {
+        reportedErrors.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -70,7 +84,8 @@ int planeCount(pipeline::PixelLayout layout) {
 }  // namespace
 
 VideoReader::VideoReader(const std::string& path) : path_(path) {
-    av_log_set_level(AV_LOG_ERROR);
+    av_log_set_callback(countErrors);
+    errorsBefore_ = reportedErrors.load(std::memory_order_relaxed);
     const auto fail = [this](const std::string& why) {
         release();
         throw VideoError("No se pudo abrir el video " + path_ + ": " + why);
@@ -121,6 +136,12 @@ void VideoReader::release() {
     avformat_close_input(&format_);
 }
 
+VideoDamage VideoReader::damage() const {
+    VideoDamage damage = damage_;
+    damage.reportedErrors = reportedErrors.load(std::memory_order_relaxed) - errorsBefore_;
+    return damage;
+}
+
 std::int32_t VideoReader::width() const {
     return frame_->width;
 }
@@ -132,11 +153,21 @@ bool VideoReader::next() {
     for (;;) {
         const int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0) {
+            if (frame_->decode_error_flags != 0 || (frame_->flags & AV_FRAME_FLAG_CORRUPT) != 0) {
+                ++damage_.concealedFrames;
+            }
+            ++framesDecoded_;
             timeMs_ = frameTimeMs();
             return true;
         }
         if (received == AVERROR_EOF) {
             return false;
+        }
+        if (received == AVERROR_INVALIDDATA) {
+            // A frame of damaged data (threaded decoders report it here rather than when it was sent):
+            // passed over, the next one may decode again.
+            ++damage_.damagedParts;
+            continue;
         }
         if (received != AVERROR(EAGAIN)) {
             throw VideoError("Error al decodificar el video " + path_ + ": " + errorText(received));
@@ -146,13 +177,18 @@ bool VideoReader::next() {
         }
         const int read = av_read_frame(format_, packet_);
         if (read < 0) {
-            // End of file (or an unreadable tail): drain the frames the decoder still holds.
+            // End of file, or an unreadable part that ends it (a file cut short): drain the frames the
+            // decoder still holds.
+            damage_.endUnreadable = read != AVERROR_EOF;
             draining_ = true;
             avcodec_send_packet(codec_, nullptr);
             continue;
         }
         if (packet_->stream_index == stream_) {
             const int sent = avcodec_send_packet(codec_, packet_);
+            if ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0 || sent == AVERROR_INVALIDDATA) {
+                ++damage_.damagedParts;
+            }
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
                 av_packet_unref(packet_);
                 throw VideoError("Error al decodificar el video " + path_ + ": " + errorText(sent));

@@ -23,6 +23,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Damage met while decoding that did not stop it: a cut or corrupt file still gives every frame that decodes.
+struct VideoDamage {
+    std::int64_t damagedParts = 0;     // packets cut short or corrupt in the file, or refused by the decoder
+    std::int64_t concealedFrames = 0;  // frames the decoder patched over errors in (handed on as decoded)
+    std::int64_t reportedErrors = 0;   // errors FFmpeg reported while reading (it conceals some silently)
+    bool endUnreadable = false;        // reading stopped on an error, not at the end of the file
+
+    bool any() const {
+        return damagedParts > 0 || concealedFrames > 0 || reportedErrors > 0 || endUnreadable;
+    }
+};
+
 // Decodes every frame of a file's best video stream, in presentation order, as fast as it can (never paced
 // to real time). Each frame's media time is its presentation timestamp in milliseconds from the stream's
 // start. planes() hands the decoder's own planes on when they are in a layout the frame pipeline reads, as
@@ -35,8 +47,15 @@ public:
     VideoReader(const VideoReader&) = delete;
     VideoReader& operator=(const VideoReader&) = delete;
 
-    // Moves to the next decoded frame; false at the end of the stream. Throws VideoError when decoding fails.
+    // Moves to the next decoded frame; false at the end of the stream (or where an unreadable part of the
+    // file ends it). Damaged data is passed over and counted in damage(); throws VideoError only when the
+    // decoder itself fails (no memory, an unsupported stream).
     bool next();
+
+    // Frames decoded so far, and the damage met on the way. FFmpeg's own messages are counted here rather
+    // than printed; the count is process-wide, so it is meaningful with one reader at a time (the tool's).
+    std::int64_t framesDecoded() const { return framesDecoded_; }
+    VideoDamage damage() const;
 
     std::int64_t timeMs() const { return timeMs_; }
     std::int32_t width() const;
@@ -69,6 +88,9 @@ private:
     bool haveTime_ = false;
     std::int64_t timeMs_ = 0;
     std::int64_t frameStepMs_ = 0;  // from the stream's frame rate, for frames without a timestamp
+    std::int64_t framesDecoded_ = 0;
+    std::int64_t errorsBefore_ = 0;  // FFmpeg errors reported before this reader opened its file
+    VideoDamage damage_;
     std::vector<std::uint8_t> bgra_;
     std::vector<std::uint8_t> yuv_;  // frames converted to YUV420P: Y, U, V back to back
 };
