@@ -26,6 +26,9 @@ TARVELIN_TEST_PACKAGES=(pulseaudio pulseaudio-utils)
 TARVELIN_CHECK_PACKAGES=(clang clang-format)
 TARVELIN_AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user libgtest-dev cmake make)
 
+# Fuzzing (scripts/fuzz): Clang with libFuzzer and the sanitizers' runtimes; ffmpeg makes the picture seeds.
+TARVELIN_FUZZ_PACKAGES=(clang libclang-rt-14-dev ffmpeg)
+
 # Installs the Debian packages that are missing; quick when everything is there already.
 ensure_packages() {
     local missing=()
