@@ -63,31 +63,48 @@ void ServiceClient::get(const QString& path, qint64 maxBytes, std::function<void
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, checkSize);
     connect(reply, &QNetworkReply::readyRead, this, checkSize);
-    connect(reply, &QNetworkReply::finished, this, [reply, maxBytes, oversized, done = std::move(done)] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (*oversized) {
-            qCInfo(catalogueLog) << reply->url().toString() << "body over" << maxBytes << "bytes";
-            done(ServiceReply{std::nullopt, StoreError::BadServerResponse});
-            return;
-        }
-        if (status.isValid() && status.toInt() != 200) {
-            qCInfo(catalogueLog) << reply->url().toString() << "status" << status.toInt();
-            done(ServiceReply{std::nullopt, StoreError::BadServerResponse});
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            qCInfo(catalogueLog) << reply->url().toString() << reply->errorString();
-            done(ServiceReply{std::nullopt, StoreError::Transport});
-            return;
-        }
-        QByteArray body = reply->readAll();
-        if (!status.isValid() || body.size() > maxBytes) {
-            done(ServiceReply{std::nullopt, StoreError::BadServerResponse});
-            return;
-        }
-        done(ServiceReply{std::move(body), StoreError::Transport});
+
+    auto overdue = std::make_shared<bool>(false);
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, overdue] {
+        *overdue = true;
+        reply->abort();
     });
+    deadline->start(timeout_ * WHOLE_REQUEST_TIMEOUTS);
+
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, maxBytes, oversized, overdue, done = std::move(done)] {
+                reply->deleteLater();
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (*overdue) {
+                    qCInfo(catalogueLog)
+                        << reply->url().toString() << "took longer than the whole-request deadline";
+                    done(ServiceReply{std::nullopt, StoreError::Transport});
+                    return;
+                }
+                if (*oversized) {
+                    qCInfo(catalogueLog) << reply->url().toString() << "body over" << maxBytes << "bytes";
+                    done(ServiceReply{std::nullopt, StoreError::BadServerResponse});
+                    return;
+                }
+                if (status.isValid() && status.toInt() != 200) {
+                    qCInfo(catalogueLog) << reply->url().toString() << "status" << status.toInt();
+                    done(ServiceReply{std::nullopt, StoreError::BadServerResponse});
+                    return;
+                }
+                if (reply->error() != QNetworkReply::NoError) {
+                    qCInfo(catalogueLog) << reply->url().toString() << reply->errorString();
+                    done(ServiceReply{std::nullopt, StoreError::Transport});
+                    return;
+                }
+                QByteArray body = reply->readAll();
+                if (!status.isValid() || body.size() > maxBytes) {
+                    done(ServiceReply{std::nullopt, StoreError::BadServerResponse});
+                    return;
+                }
+                done(ServiceReply{std::move(body), StoreError::Transport});
+            });
 }
 
 }  // namespace tarvelin::app

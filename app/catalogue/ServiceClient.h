@@ -22,15 +22,18 @@ struct ServiceReply {
 };
 
 // GET requests to the static-data service: one header ("User-Agent: Tarvelin-iOS/1.0"), an idle timeout
-// (15 s unless told otherwise), status 200 only, and a cap on the body so that a hostile or broken server
-// cannot fill the memory. An empty base address is an offline service: every request fails with
-// NotConnectedToInternet. Answers always arrive later on this object's thread, never inside `get`; none
-// arrives once the client is destroyed.
+// (15 s unless told otherwise) and a whole-request deadline of WHOLE_REQUEST_TIMEOUTS idle timeouts (a server
+// that sends a byte now and then never trips the idle one), status 200 only, and a cap on the body so that a
+// hostile or broken server cannot fill the memory. An empty base address is an offline service: every request
+// fails with NotConnectedToInternet. Answers always arrive later on this object's thread, never inside `get`;
+// none arrives once the client is destroyed.
 class ServiceClient : public QObject {
     Q_OBJECT
 
 public:
     static constexpr const char* USER_AGENT = "Tarvelin-iOS/1.0";
+    // The longest a whole request may take, in idle timeouts: a full champion list arrives in a few seconds.
+    static constexpr int WHOLE_REQUEST_TIMEOUTS = 4;
 
     ServiceClient(QUrl baseUrl, std::chrono::milliseconds timeout, QObject* parent = nullptr);
 

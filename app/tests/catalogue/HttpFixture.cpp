@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace tarvelin::app::test {
 
@@ -47,6 +48,14 @@ void HttpFixture::answer(QTcpSocket* socket, const QByteArray& head) {
     const auto found = routes_.find(path);
     const Route route = found != routes_.end() ? found->second : others_;
     if (route.stall) {
+        return;
+    }
+    if (route.trickleMs > 0) {
+        socket->write("HTTP/1.1 " + QByteArray::number(route.status) +
+                      " Fixture\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n");
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        drip->start(route.trickleMs);
         return;
     }
     if (route.streamedBytes > 0) {

@@ -34,6 +34,9 @@ public:
         // When above 0: no Content-Length, and `body` repeated until this many bytes have gone out, a piece
         // at a time as the client takes them, then the connection closed.
         qint64 streamedBytes = 0;
+        // When above 0: the head with a large Content-Length, then one byte of the body every this many ms,
+        // for as long as the client stays (a server that never trips an idle timeout).
+        int trickleMs = 0;
     };
 
     HttpFixture();
