@@ -3,19 +3,20 @@
 // time: a frame every 100 ms of media time as the demo camera gives them, so 5 a second are analysed, each
 // submitted as soon as the previous one is handled, with the demo's jungler chosen and monitoring on.
 //
-// It prints the process's resident memory (now and peak) and the median time per frame (from submission
+// It prints the process's resident memory (now and peak) and the median CPU time per frame (from submission
 // until the worker is done with it; the demo's own drawing not counted), for the frames analysed and for
 // the ones the throttle let pass (preview only), minute by minute and again for the first and the last,
 // and exits with 1 when resident memory grew by more than MAX_GROWTH_MB between the two: memory must stay
 // flat once the first minute has filled the buffers and caches.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -128,22 +129,30 @@ private:
     void print(const std::string& when, const Minute& m) const {
         std::printf(
             "%-10s memoria residente %.1f MB (pico %.1f MB); mediana por cuadro: analizado %.3f ms, "
-            "solo vista previa %.3f ms; %d analizados en el minuto, %d alertas hasta ahora\n",
+            "solo vista previa %.3f ms (CPU); %d analizados en el minuto, %d alertas hasta ahora\n",
             when.c_str(), m.residentMb, m.peakMb, m.analysedMs, m.passedMs, m.analysed, m.alertsSoFar);
         std::fflush(stdout);
     }
 
-    // Submits the frame and runs this thread's events until the worker is done with it; ms it took.
+    // Submits the frame and runs this thread's events until the worker is done with it; the process's CPU
+    // time meanwhile, ms (the worker's work: this thread sleeps while it waits), so that other load on the
+    // machine does not count.
     double handle(const QVideoFrame& frame) {
         const std::uint64_t before = processor_.handledFrames();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processCpuMs();
         processor_.submitFrame(frame);
         while (processor_.handledFrames() == before) {
-            QThread::yieldCurrentThread();
+            QThread::usleep(20);
         }
-        const auto end = std::chrono::steady_clock::now();
+        const double end = processCpuMs();
         QCoreApplication::processEvents();  // the results and alerts the worker posted
-        return std::chrono::duration<double, std::milli>(end - start).count();
+        return end - start;
+    }
+
+    static double processCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
     }
 
     std::int64_t now_ = 0;
