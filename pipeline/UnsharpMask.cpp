@@ -17,7 +17,6 @@ namespace tarvelin::pipeline {
 namespace {
 
 constexpr int CHANNELS = 4;
-constexpr int COLOUR_CHANNELS = 3;
 constexpr int WEIGHT_SUM = 256;  // 8 fractional bits: Σ w·p ≤ 255·256 fits 16 bits, rounding included
 constexpr int WEIGHT_SHIFT = 8;
 // Lanes of the widest vector used (AVX2: 16 16-bit lanes); every working line is padded to a multiple.

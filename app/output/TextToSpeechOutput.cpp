@@ -153,12 +153,14 @@ void TextToSpeechOutput::makeEngine(const std::shared_ptr<EngineRequest>& reques
     if (!app) {
         return;
     }
+    // The engine travels in a shared holder: if the application quits before the call runs, the call is
+    // destroyed unrun and the holder still deletes the engine.
+    auto made = std::make_shared<std::unique_ptr<QTextToSpeech>>(std::move(engine));
     QMetaObject::invokeMethod(
         app,
-        [request, made = engine.release(), voice, error] {
-            std::unique_ptr<QTextToSpeech> owned(made);
+        [request, made, voice, error] {
             if (request->owner) {
-                request->owner->adopt(std::move(owned), voice, error);
+                request->owner->adopt(std::move(*made), voice, error);
             }
         },
         Qt::QueuedConnection);
