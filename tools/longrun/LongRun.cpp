@@ -5,9 +5,13 @@
 //
 // It prints the process's resident memory (now and peak) and the median CPU time per frame (from submission
 // until the worker is done with it; the demo's own drawing not counted), for the frames analysed and for
-// the ones the throttle let pass (preview only), minute by minute and again for the first and the last,
-// and exits with 1 when resident memory grew by more than MAX_GROWTH_MB between the two: memory must stay
-// flat once the first minute has filled the buffers and caches.
+// the ones the throttle let pass (preview only), minute by minute and again for the first and the last.
+// It exits with 1 when resident memory grew by more than MAX_GROWTH_MB over the second half of the run: a
+// leak grows steadily, while the C library's allocator may keep about 3 MB more heap once (large blocks
+// such as camera frames move from mapped memory to its heap after it raises its threshold for mapping
+// them), at a moment that varies from run to run (seen: at minute 2, at minute 6, never in 37 minutes) — a
+// step, not a slope. Runs shorter than MIN_JUDGED_MINUTES
+// are reported but not judged.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +35,8 @@ namespace {
 
 constexpr std::int64_t FRAME_INTERVAL_MS = 100;  // the demo camera's frame interval
 constexpr std::int64_t MINUTE_MS = 60'000;
-constexpr double MAX_GROWTH_MB = 2.0;
+constexpr double MAX_GROWTH_MB = 1.0;
+constexpr std::int64_t MIN_JUDGED_MINUTES = 10;
 
 // "VmRSS" (resident now) or "VmHWM" (peak) of this process, MB.
 double memoryMb(const char* field) {
@@ -85,6 +90,7 @@ public:
     int run(std::int64_t minutes) {
         const std::int64_t end = minutes * MINUTE_MS;
         Minute first;
+        Minute middle;
         std::vector<double> analysedMs;
         std::vector<double> passedMs;
         analysedMs.reserve(MINUTE_MS / FRAME_INTERVAL_MS);
@@ -108,18 +114,24 @@ public:
             if (minute == 1) {
                 first = m;
             }
+            if (minute == std::max<std::int64_t>(1, minutes / 2)) {
+                middle = m;
+            }
             last_ = m;
         }
         std::printf("\n");
         print("minuto 1", first);
         print("minuto " + std::to_string(minutes), last_);
-        const double growth = last_.residentMb - first.residentMb;
+        const double growth = last_.residentMb - middle.residentMb;
         std::printf(
-            "crecimiento de la memoria residente: %+.1f MB (límite %.1f MB); %d cuadros analizados, "
-            "%d alertas\n",
-            growth, MAX_GROWTH_MB, analysed_, alerts_);
-        if (growth > MAX_GROWTH_MB) {
-            std::printf("FALLO: la memoria no se mantiene estable\n");
+            "memoria residente: %+.1f MB desde el minuto 1, %+.1f MB en la segunda mitad (límite %.1f MB); "
+            "%d cuadros analizados, %d alertas\n",
+            last_.residentMb - first.residentMb, growth, MAX_GROWTH_MB, analysed_, alerts_);
+        if (minutes < MIN_JUDGED_MINUTES) {
+            std::printf("(menos de %lld minutos: demasiado corta para juzgar la memoria)\n",
+                        static_cast<long long>(MIN_JUDGED_MINUTES));
+        } else if (growth > MAX_GROWTH_MB) {
+            std::printf("FALLO: la memoria crece durante la partida\n");
             return 1;
         }
         return 0;
