@@ -17,6 +17,9 @@ DemoSource::DemoSource(FrameProcessor& processor, QObject* parent)
 DemoSource::~DemoSource() {
     timer_.stop();
     task_.waitForFinished();
+    // The task's last act is to clear rendering_; reading it here orders the task's use of the scene before
+    // the scene's destruction by an edge that race checkers see (Qt's future waits on locks they cannot).
+    static_cast<void>(rendering_.load(std::memory_order_acquire));
 }
 
 void DemoSource::start() {
