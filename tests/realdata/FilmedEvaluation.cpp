@@ -102,18 +102,7 @@ Figures evaluateFilmed(const FilmedSet& filmed, RealDataSet& portraits, const Fi
                     pick = labelPoint(labels, e);
                 }
             }
-            ++figures.trials;
-            switch (junglerOutcome(labels, box, pick)) {
-                case JunglerOutcome::CORRECT:
-                    ++figures.correct;
-                    break;
-                case JunglerOutcome::WRONG:
-                    ++figures.wrong;
-                    break;
-                case JunglerOutcome::MISSED:
-                    ++figures.missed;
-                    break;
-            }
+            figures.addTrial(junglerOutcome(labels, box, pick));
         }
     }
     return figures;

@@ -77,23 +77,27 @@ std::vector<ImageResult> evaluateAll(RealDataSet& data, Scope scope) {
     return results;
 }
 
+void Figures::addTrial(JunglerOutcome outcome) {
+    ++trials;
+    switch (outcome) {
+        case JunglerOutcome::CORRECT:
+            ++correct;
+            break;
+        case JunglerOutcome::WRONG:
+            ++wrong;
+            break;
+        case JunglerOutcome::MISSED:
+            ++missed;
+            break;
+    }
+}
+
 Figures summarise(const std::vector<ImageResult>& results) {
     Figures f;
     for (const ImageResult& r : results) {
         f.enemies.add(r.match.tally);
         for (const JunglerTrial& t : r.trials) {
-            ++f.trials;
-            switch (t.outcome) {
-                case JunglerOutcome::CORRECT:
-                    ++f.correct;
-                    break;
-                case JunglerOutcome::WRONG:
-                    ++f.wrong;
-                    break;
-                case JunglerOutcome::MISSED:
-                    ++f.missed;
-                    break;
-            }
+            f.addTrial(t.outcome);
         }
     }
     return f;

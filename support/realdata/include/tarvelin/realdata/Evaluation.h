@@ -43,6 +43,9 @@ struct Figures {
     double correctRate() const { return trials == 0 ? 0.0 : static_cast<double>(correct) / trials; }
     double wrongRate() const { return trials == 0 ? 0.0 : static_cast<double>(wrong) / trials; }
     double missedRate() const { return trials == 0 ? 0.0 : static_cast<double>(missed) / trials; }
+
+    // One jungler trial more, counted by its outcome.
+    void addTrial(JunglerOutcome outcome);
 };
 
 // What to measure: the enemy count alone (one analysis per image) or also the jungler trials (one more
