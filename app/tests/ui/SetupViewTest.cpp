@@ -118,6 +118,7 @@ TEST_F(SetupViewTest, ControlsWriteStraightIntoTheSettings) {
     harness.reveal(item("enhanceToggle"));
     harness.click(item("enhanceToggle"));
     EXPECT_FALSE(read(settings, "enhanceImage").toBool());
+    harness.shot(QStringLiteral("setup-camera"));
 
     harness.reveal(item("rolePicker"));
     harness.click(item("rolePicker"));
