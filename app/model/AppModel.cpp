@@ -68,6 +68,11 @@ AppModel::AppModel(Options options, QObject* parent)
 }
 
 AppModel::~AppModel() {
+    // Members are destroyed before QObject cuts this model's connections, and some of them run the event loop
+    // while they close (the audio sink does): a queued frame result delivered then would land on fields
+    // already destroyed. Cut the connections into this model first.
+    disconnect(processor_.get(), nullptr, this, nullptr);
+    disconnect(settings_.get(), nullptr, this, nullptr);
     // The camera feeds the processor: stop it first so no frame arrives while the processor shuts down.
     camera_->stop();
 }

@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "AlertPlayer.h"
 #include "EventLoop.h"
+#include "FrameProcessor.h"
 #include "Settings.h"
 
 namespace tarvelin::app {
@@ -143,6 +145,27 @@ TEST_F(AppModelTest, TheTestAlertSpeaksTheRolesSentenceAsADanger) {
     EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("level")).toString(), QStringLiteral("DANGER"));
     EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("text")).toString(),
               QStringLiteral("¡Invasión! Jungla enemigo en tu jungla top"));
+}
+
+// Closing the audio output runs the event loop, so a frame result queued before the model went away can be
+// delivered while the model is being destroyed; it must not reach the model's fields any more.
+TEST_F(AppModelTest, AResultDeliveredWhileTheModelIsDestroyedDoesNotReachIt) {
+    auto model = makeModel();
+    FrameProcessor& processor = model->frameProcessor();
+    QImage frame(4, 4, QImage::Format_RGB32);
+    frame.fill(Qt::green);
+    Q_EMIT processor.previewReady(frame);
+    ASSERT_FALSE(model->previewFrame().isNull());
+
+    int deliveredLate = 0;
+    QObject::connect(model.get(), &AppModel::previewFrameChanged, [&] { ++deliveredLate; });
+    // The alert player goes while the processor still exists: stand in for a result arriving just then.
+    QObject::connect(&model->alertPlayer(), &QObject::destroyed, [&] {
+        Q_EMIT processor.previewReady(frame);
+        Q_EMIT processor.resultReady(pipeline::FrameResult{});
+    });
+    model.reset();
+    EXPECT_EQ(deliveredLate, 0);
 }
 
 }  // namespace
