@@ -68,13 +68,15 @@ AppModel::AppModel(Options options, QObject* parent)
 }
 
 AppModel::~AppModel() {
-    // Members are destroyed before QObject cuts this model's connections, and some of them run the event loop
-    // while they close (the audio sink does): a queued frame result delivered then would land on fields
-    // already destroyed. Cut the connections into this model first.
+    // Members are destroyed before QObject cuts this model's connections: frame results and settings changes
+    // must not reach a model that is going away.
     disconnect(processor_.get(), nullptr, this, nullptr);
     disconnect(settings_.get(), nullptr, this, nullptr);
     // The camera feeds the processor: stop it first so no frame arrives while the processor shuts down.
     camera_->stop();
+    // Closing the audio output runs the event loop, so it goes here, while every field is still whole for
+    // whatever that loop delivers (a pending portrait load, a catalogue reply).
+    player_.reset();
 }
 
 AppImageProvider* AppModel::makeImageProvider() {
