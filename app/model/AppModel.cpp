@@ -1,5 +1,6 @@
 #include "AppModel.h"
 
+#include <QCoreApplication>
 #include <span>
 #include <vector>
 
@@ -69,9 +70,10 @@ AppModel::AppModel(Options options, QObject* parent)
 
 AppModel::~AppModel() {
     // Members are destroyed before QObject cuts this model's connections: frame results and settings changes
-    // must not reach a model that is going away.
+    // must not reach a model that is going away, nor the calls already queued for it.
     disconnect(processor_.get(), nullptr, this, nullptr);
     disconnect(settings_.get(), nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this);
     // The camera feeds the processor: stop it first so no frame arrives while the processor shuts down.
     camera_->stop();
     // Closing the audio output runs the event loop, so it goes here, while every field is still whole for

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -147,9 +148,9 @@ TEST_F(AppModelTest, TheTestAlertSpeaksTheRolesSentenceAsADanger) {
               QStringLiteral("¡Invasión! Jungla enemigo en tu jungla top"));
 }
 
-// Closing the audio output runs the event loop, so a frame result queued before the model went away can be
-// delivered while the model is being destroyed; it must not reach the model's fields any more.
-TEST_F(AppModelTest, AResultDeliveredWhileTheModelIsDestroyedDoesNotReachIt) {
+// Closing the audio output runs the event loop while the model is being destroyed: a settings change queued
+// just before, or a frame result arriving then, must not reach the model any more.
+TEST_F(AppModelTest, NothingQueuedReachesTheModelWhileItIsDestroyed) {
     auto model = makeModel();
     FrameProcessor& processor = model->frameProcessor();
     QImage frame(4, 4, QImage::Format_RGB32);
@@ -159,11 +160,13 @@ TEST_F(AppModelTest, AResultDeliveredWhileTheModelIsDestroyedDoesNotReachIt) {
 
     int deliveredLate = 0;
     QObject::connect(model.get(), &AppModel::previewFrameChanged, [&] { ++deliveredLate; });
-    // The alert player goes while the processor still exists: stand in for a result arriving just then.
+    // The alert player goes while the processor still exists; stand in for its audio output's event loop.
     QObject::connect(&model->alertPlayer(), &QObject::destroyed, [&] {
         Q_EMIT processor.previewReady(frame);
         Q_EMIT processor.resultReady(pipeline::FrameResult{});
+        QCoreApplication::processEvents();
     });
+    model->settingsStore().setVoice(true);
     model.reset();
     EXPECT_EQ(deliveredLate, 0);
 }
