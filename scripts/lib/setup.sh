@@ -63,12 +63,14 @@ build_tree() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
-# Configures a build tree and builds one target of it: build_target DIR TARGET [cmake options...]
+# Configures a build tree and builds some of its targets: build_target DIR "TARGET..." [cmake options...]
 build_target() {
-    local dir=$1 target=$2
+    local dir=$1
+    local -a targets
+    read -r -a targets <<<"$2"
     shift 2
     cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)" --target "$target"
+    cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 }
 
 # Starts a private PulseAudio server with one null sink ("null"), so speech and tones have somewhere to go

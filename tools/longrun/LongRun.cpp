@@ -10,8 +10,7 @@
 // leak grows steadily, while the C library's allocator may keep about 3 MB more heap once (large blocks
 // such as camera frames move from mapped memory to its heap after it raises its threshold for mapping
 // them), at a moment that varies from run to run (seen: at minute 2, at minute 6, never in 37 minutes) — a
-// step, not a slope. Runs shorter than MIN_JUDGED_MINUTES
-// are reported but not judged.
+// step, not a slope. Runs shorter than MIN_JUDGED_MINUTES are reported but not judged.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
