@@ -122,6 +122,9 @@ void MinimapAnalyzer::calibrate(const RgbImage& minimap) {
             continue;
         }
         const double radius = icon.radius / minimap.width();
+        if (radius < ICON_MIN_RADIUS_FRAC) {
+            continue;  // a structure of the base or camera noise, never a champion
+        }
         if (historyCount_ < RADIUS_HISTORY) {
             history_[static_cast<std::size_t>((historyStart_ + historyCount_) % RADIUS_HISTORY)] = radius;
             ++historyCount_;

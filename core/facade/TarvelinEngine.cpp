@@ -94,6 +94,7 @@ EngineFrame TarvelinEngine::processPixels(std::int64_t nowMs) {
     frame.junglerVisible = update.status.visible;
     frame.bestScore = bestScoreOf(analysis);
     frame.elapsedMs = analysis.elapsedMs;
+    frame.radiusRange = session_->analyzer().radiusRange();
     return frame;
 }
 

@@ -89,7 +89,8 @@ const std::regex LINE_SHAPE([] {
     return R"~(\{"frame":(\d+),"t":(\d+),"enemies":\[()~" + enemy + "(," + enemy +
            R"~()*)?\],"junglerVisible":)~" + R"~((true|false),"zone":(null|)~" + text +
            R"~(),"lastSeenMs":-?\d+,"side":(null|"BLUE"|"RED"),)~" + R"~("bestScore":)~" + num +
-           R"~(,"elapsedMs":\d+,"alerts":\[()~" + alert + "(," + alert + R"~()*)?\]\})~";
+           R"~(,"elapsedMs":\d+,"radiusRange":\[)~" + num + "," + num + R"~(\],"alerts":\[()~" + alert +
+           "(," + alert + R"~()*)?\]\})~";
 }());
 
 struct Line {

@@ -69,7 +69,9 @@ std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::c
     line += ",\"zone\":" + optionalString(frame.zoneText) +
             ",\"lastSeenMs\":" + std::to_string(frame.lastSeenMs) +
             ",\"side\":" + optionalString(frame.side) + ",\"bestScore\":" + jsonNumber(frame.bestScore) +
-            ",\"elapsedMs\":" + std::to_string(frame.elapsedMs) + ",\"alerts\":[";
+            ",\"elapsedMs\":" + std::to_string(frame.elapsedMs) + ",\"radiusRange\":[" +
+            jsonNumber(frame.radiusRange.first) + "," + jsonNumber(frame.radiusRange.second) +
+            "],\"alerts\":[";
     if (reported) {
         for (std::size_t i = 0; i < frame.alerts.size(); ++i) {
             const veldrin::core::EngineAlert& alert = frame.alerts[i];

@@ -18,8 +18,10 @@ std::string jsonNumber(double value);
 
 // One output line (without the newline) for the analysed frame `frameIndex` at media time tMs:
 // {"frame":…,"t":…,"enemies":[{"x","y","radius","score","jungler"}…],"junglerVisible":…,"zone":…,
-//  "lastSeenMs":…,"side":…,"bestScore":…,"elapsedMs":…,"alerts":[{"level","kind","text"}…]}
-// zone and side are null when absent. The alerts are the engine's when reported is true, none otherwise.
+//  "lastSeenMs":…,"side":…,"bestScore":…,"elapsedMs":…,"radiusRange":[min,max],
+//  "alerts":[{"level","kind","text"}…]}
+// zone and side are null when absent; radiusRange is the ring radius range the analysis has learnt, in
+// fractions of the minimap's side. The alerts are the engine's when reported is true, none otherwise.
 std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::core::EngineFrame& frame,
                      bool reported);
 

@@ -39,6 +39,17 @@ RgbImage rings(std::int32_t count, std::int32_t r, bool filled = false) {
     return image;
 }
 
+// Adds a clean ring of radius r around (cx, cy), 2 px wide, over an empty interior.
+void addRing(RgbImage& image, std::int32_t cx, std::int32_t cy, std::int32_t r) {
+    for (std::int32_t y = cy - r - 2; y <= cy + r + 2; ++y) {
+        for (std::int32_t x = cx - r - 2; x <= cx + r + 2; ++x) {
+            if (std::abs(std::hypot(x - cx, y - cy) - r) <= 1.0) {
+                image.set(x, y, RING);
+            }
+        }
+    }
+}
+
 // Feeds frames 1..k, the k-th being `last` and the others empty maps; returns the last frame's analysis.
 Analysis runUntil(MinimapAnalyzer& analyzer, std::int32_t k, const RgbImage& last) {
     const RgbImage empty = ground();
@@ -135,6 +146,45 @@ TEST(MinimapAnalyzerCalibration, HistoryKeepsTheNewestFortyRadii) {
         analyzer.analyzeMinimap(big);
     }
     expectRangeAround(analyzer.radiusRange(), 20.0);
+}
+
+TEST(MinimapAnalyzerCalibration, RingsSmallerThanAnyIconAreNotCollected) {
+    // Eight rings per frame of each radius: from 10 px (0.031 of the side, the smallest icons of real
+    // minimaps) up they teach the range; at 9 px and below (the base's structures, camera noise) never.
+    const struct {
+        std::int32_t radius;
+        bool collected;
+    } cases[] = {{8, false}, {9, false}, {10, true}, {11, true}};
+    for (const auto& c : cases) {
+        MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+        const RgbImage frame = rings(8, c.radius);
+        for (std::int32_t k = 1; k <= 30; ++k) {
+            analyzer.analyzeMinimap(frame);
+        }
+        if (c.collected) {
+            expectRangeAround(analyzer.radiusRange(), c.radius);
+        } else {
+            EXPECT_EQ(analyzer.radiusRange(), STANDARD_RANGE) << "radius " << c.radius;
+        }
+    }
+}
+
+TEST(MinimapAnalyzerCalibration, BaseStructuresNeverPullTheRangeAwayFromTheIcons) {
+    // A red base's four structures show as clean 8-px rings on every frame, beside two champion icons of
+    // 15 px: collected together, the structures would make the median and move the range to 6..10 px, where
+    // no icon is. The icons alone keep the range where it is, and both icons stay found all match long.
+    RgbImage frame = ground();
+    for (const auto& [x, y] : {std::pair{292, 76}, {244, 28}, {252, 68}, {284, 36}}) {
+        addRing(frame, x, y, 8);
+    }
+    addRing(frame, 60, 200, 15);
+    addRing(frame, 160, 150, 15);
+    MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+    for (std::int32_t k = 1; k <= 90; ++k) {
+        const Analysis analysis = analyzer.analyzeMinimap(frame);
+        ASSERT_EQ(analysis.enemies.size(), 2u) << "frame " << k;
+    }
+    EXPECT_EQ(analyzer.radiusRange(), STANDARD_RANGE);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "facade/EngineFixtures.h"
@@ -169,6 +170,27 @@ TEST(TarvelinEngine, ResetKeepsTheChampionButForgetsTheSighting) {
     EXPECT_NE(junglerOf(frame), nullptr) << "the template survives a reset";
     EXPECT_EQ(frame.lastSeenMs, -1) << "one sighting after a reset is not yet confirmed";
     EXPECT_TRUE(frame.alerts.empty());
+}
+
+// Eight icons of 20 px, a minimap shown smaller than usual: the third frame teaches the range, and every
+// frame reports the range the next one is searched with.
+TEST(TarvelinEngine, ReportsTheRingRadiusRangeItHasLearnt) {
+    std::vector<testing::EnemyAt> icons;
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        icons.push_back({50.5 + 70.0 * (i % 4), 90.5 + 140.0 * (i / 4), 20 + i});
+    }
+    tarvelin::synth::MinimapScene scene;
+    for (const testing::EnemyAt& e : icons) {
+        scene.icons.push_back({tarvelin::synth::Team::RED, e.x, e.y, 20.0, 2.0, e.portraitSeed});
+    }
+    const auto minimap = bgraOf(tarvelin::synth::renderScene(scene));
+    TarvelinEngine engine;
+    for (std::int64_t frame = 1; frame <= 2; ++frame) {
+        EXPECT_EQ(processBgra(engine, minimap, frame * 200).radiusRange, std::make_pair(0.034, 0.052));
+    }
+    const auto [low, high] = processBgra(engine, minimap, 600).radiusRange;
+    EXPECT_NEAR(low, 0.8 * 20.0 / 320.0, 0.002);
+    EXPECT_NEAR(high, 1.2 * 20.0 / 320.0, 0.002);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace tarvelin::realdata {
 
 namespace {
 
-std::string checked(std::string dir) {
-    if (const std::optional<std::string> why = FilmedSet::missing(dir)) {
+std::string checked(std::string dir, const std::string& part) {
+    if (const std::optional<std::string> why = FilmedSet::missing(dir, part)) {
         throw std::runtime_error(*why);
     }
     return dir;
@@ -40,10 +40,10 @@ std::vector<FilmedCase> readCases(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> FilmedSet::missing(const std::string& dir) {
+std::optional<std::string> FilmedSet::missing(const std::string& dir, const std::string& part) {
     namespace fs = std::filesystem;
-    for (const char* part : {"", "/filmed/labels.json", "/filmed/frames"}) {
-        const std::string path = dir + part;
+    for (const std::string& entry : {std::string(), "/" + part + "/labels.json", "/" + part + "/frames"}) {
+        const std::string path = dir + entry;
         std::error_code error;
         if (!fs::exists(path, error)) {
             return "Faltan los minimapas filmados: no existe " + path +
@@ -53,13 +53,14 @@ std::optional<std::string> FilmedSet::missing(const std::string& dir) {
     return std::nullopt;
 }
 
-FilmedSet::FilmedSet(std::string dir)
-    : dir_(checked(std::move(dir))),
-      labels_(readLabels(dir_ + "/filmed/labels.json")),
-      cases_(readCases(dir_ + "/filmed/labels.json")) {}
+FilmedSet::FilmedSet(std::string dir, std::string part)
+    : dir_(checked(std::move(dir), part)),
+      part_(std::move(part)),
+      labels_(readLabels(dir_ + "/" + part_ + "/labels.json")),
+      cases_(readCases(dir_ + "/" + part_ + "/labels.json")) {}
 
 cv::Mat FilmedSet::frame(std::size_t index) const {
-    const std::string path = dir_ + "/filmed/frames/" + cases_.at(index).frame;
+    const std::string path = dir_ + "/" + part_ + "/frames/" + cases_.at(index).frame;
     // As stored (no orientation tag applied), as the replay reads a still picture.
     const cv::Mat bgr = cv::imread(path, cv::IMREAD_UNCHANGED);
     if (bgr.empty() || bgr.type() != CV_8UC3) {

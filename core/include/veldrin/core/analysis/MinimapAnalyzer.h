@@ -30,6 +30,14 @@ namespace veldrin::core {
 // 0.8..1.2 times the median. This follows the minimap's real icon size (which depends on the game's minimap
 // scale) without any setting.
 //
+// Only rings of a champion icon's size feed the history (ICON_MIN_RADIUS_FRAC and up). A real minimap holds
+// other thin red rings besides the icons: the four towers and inhibitors of the red base are clean rings of
+// 0.025 of the side on every frame, and a camera adds small rings of noise around 0.022. Let in, they
+// outnumber the icons on most frames, the median sinks to their size, and the detector moves to a range
+// where no icon is: from then on it reports the clutter and misses every champion, for the rest of the
+// match. Icons measure 0.031..0.053 of the side on real minimaps (0.047 typically), so the floor sits
+// between the two; rings at or above it are taken exactly as before.
+//
 // Threads: analyzeMinimap and analyze run on one thread at a time (the history, frame counter and warp buffer
 // are theirs). The template (with its generation), the threshold and the calibrated detector are each one
 // atomically published value, so another thread may replace the template or threshold at any time and a frame
@@ -43,6 +51,9 @@ public:
     static constexpr double CALIBRATION_MAX_RADIUS_FRAC = 0.075;
     static constexpr double CALIBRATION_MIN_COVERAGE = 0.95;
     static constexpr double CALIBRATION_MIN_THINNESS = 0.75;
+    // Least normalised radius of a ring collected for the history (9.6 px at 320): below the smallest
+    // champion icon of real minimaps (0.031), above the base's structures (0.025) and camera noise (0.022).
+    static constexpr double ICON_MIN_RADIUS_FRAC = 0.03;
     // Radius history: newest 40 values kept; no recalibration before 8 are collected.
     static constexpr std::int32_t RADIUS_HISTORY = 40;
     static constexpr std::int32_t MIN_RADIUS_SAMPLES = 8;

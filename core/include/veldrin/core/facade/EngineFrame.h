@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veldrin::core {
@@ -36,6 +37,9 @@ struct EngineFrame {
     std::optional<std::string> side;      // "BLUE" or "RED", absent when neither fixed nor estimated
     double bestScore = 0.0;               // highest enemy score, 0.0 with no enemies
     std::int64_t elapsedMs = 0;           // analysis time of this frame
+    // The ring radii the detector searches from the next frame on, fractions of the side (min, max): what
+    // the analysis has learnt of the icons' size so far.
+    std::pair<double, double> radiusRange{0.0, 0.0};
 };
 
 }  // namespace veldrin::core
