@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "DemoScript.h"
+#include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/Portrait.h"
 
 namespace tarvelin::app {
@@ -35,7 +35,7 @@ QString demoChampionName() {
 }
 
 QByteArray demoPortraitPng() {
-    const veldrin::core::RgbImage portrait = synth::Portrait(DemoScript::JUNGLER_SEED).render(120);
+    const veldrin::core::RgbImage portrait = synth::Portrait(synth::DemoScript::JUNGLER_SEED).render(120);
     // Packed 0xAARRGGBB pixels are exactly QImage's ARGB32 words.
     const QImage image(reinterpret_cast<const uchar*>(portrait.data()), portrait.width(), portrait.height(),
                        portrait.width() * 4, QImage::Format_ARGB32);

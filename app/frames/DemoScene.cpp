@@ -9,8 +9,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "DemoCatalogue.h"
-#include "DemoScript.h"
 #include "MinimapMarks.h"
+#include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 
 namespace tarvelin::app {
@@ -104,7 +104,7 @@ void copyRows(const std::uint8_t* from, std::size_t fromStride, std::uint8_t* to
 DemoScene::DemoScene()
     : map_(veldrin::core::RgbImage::blank(MINIMAP_SIZE, MINIMAP_SIZE)),
       minimap_(veldrin::core::RgbImage::blank(MINIMAP_SIZE, MINIMAP_SIZE)) {
-    synth::renderBackground(MINIMAP_SIZE, DemoScript::MAP_SEED, map_);
+    synth::renderBackground(MINIMAP_SIZE, synth::DemoScript::MAP_SEED, map_);
 
     const std::array<cv::Point2f, 4> quad = quadPixels();
     screen_ = makeScreen(quad);
@@ -156,7 +156,7 @@ DemoScene::DemoScene()
 void DemoScene::composeBox(std::int64_t ms) {
     const std::span<std::int32_t> from = map_.pixels();
     std::copy(from.begin(), from.end(), minimap_.pixels().begin());
-    paintMarks(DemoScript::sceneAt(ms, MINIMAP_SIZE), minimap_);
+    paintMarks(synth::DemoScript::sceneAt(ms, MINIMAP_SIZE), minimap_);
 
     std::normal_distribution<double> step(0.0, SHAKE_STEP);
     shake_ = shake_ * SHAKE_DAMPING + cv::Point2d(step(random_), step(random_));

@@ -15,9 +15,9 @@
 namespace tarvelin::app {
 
 // The demo's camera: what a phone on a holder would film of a monitor showing the game. The scripted
-// minimap (DemoScript) sits in a perspective quad (demoQuad()) on a dark game screen; the picture is a little
-// soft, grainy and shakes by about a pixel, and it arrives as YUV420P 1920×1080, the format decoders and many
-// cameras deliver.
+// minimap (synth::DemoScript) sits in a perspective quad (demoQuad()) on a dark game screen; the picture is a
+// little soft, grainy and shakes by about a pixel, and it arrives as YUV420P 1920×1080, the format decoders
+// and many cameras deliver.
 //
 // Everything that never moves is made once at construction: the game screen already in YUV, the map under
 // the icons, and the perspective warp as a lookup table. A frame then costs the icons, one table lookup

@@ -16,7 +16,6 @@
 #include "ChampionStore.h"
 #include "DemoCatalogue.h"
 #include "DemoScene.h"
-#include "DemoScript.h"
 #include "EventLoop.h"
 #include "FrameProcessor.h"
 #include "MappedFrame.h"
@@ -24,12 +23,14 @@
 #include "Settings.h"
 #include "TestFrames.h"
 #include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 
 namespace tarvelin::app::test {
 namespace {
 
 using namespace std::chrono_literals;
+using synth::DemoScript;
 using veldrin::core::RgbImage;
 
 TEST(DemoScene, MarksPaintedOverTheMapMatchTheSyntheticRenderer) {

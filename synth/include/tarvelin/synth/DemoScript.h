@@ -6,7 +6,7 @@
 #include "tarvelin/synth/MinimapScene.h"
 #include "veldrin/core/geometry/Point.h"
 
-namespace tarvelin::app {
+namespace tarvelin::synth {
 
 // What the demo's minimap shows at each moment: the player is on the blue side (bottom left) and plays mid;
 // the enemy (red rings) holds the top-right half with its towers; allies (blue rings) hold the other half.
@@ -38,7 +38,7 @@ struct DemoScript {
 
     // Every icon and red mark at that moment, for a minimap of `size` px (ring radius 13 px at 320).
     // The jungler is the first icon when it is drawn.
-    static synth::MinimapScene sceneAt(std::int64_t ms, std::int32_t size = 320);
+    static MinimapScene sceneAt(std::int64_t ms, std::int32_t size = 320);
 };
 
-}  // namespace tarvelin::app
+}  // namespace tarvelin::synth

@@ -1,17 +1,13 @@
-#include "DemoScript.h"
+#include "tarvelin/synth/DemoScript.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace tarvelin::app {
+namespace tarvelin::synth {
 
 namespace {
 
-using synth::Distractor;
-using synth::DistractorKind;
-using synth::SceneIcon;
-using synth::Team;
 using veldrin::core::Point;
 
 // One point of the jungler's round: from `second` on it walks in a straight line to the next key, seen or
@@ -75,9 +71,9 @@ std::optional<Point> DemoScript::junglerAt(std::int64_t ms) {
     return w.seen ? std::optional<Point>(w.at) : std::nullopt;
 }
 
-synth::MinimapScene DemoScript::sceneAt(std::int64_t ms, std::int32_t size) {
+MinimapScene DemoScript::sceneAt(std::int64_t ms, std::int32_t size) {
     const double s = size;
-    synth::MinimapScene scene;
+    MinimapScene scene;
     scene.size = size;
     scene.seed = MAP_SEED;
     const auto icon = [&](Team team, double x, double y, std::uint32_t seed) {
@@ -105,24 +101,24 @@ synth::MinimapScene DemoScript::sceneAt(std::int64_t ms, std::int32_t size) {
     // Towers: red in the enemy half, blue in the allies'.
     for (const Point p :
          {Point{0.30, 0.07}, Point{0.62, 0.07}, Point{0.70, 0.30}, Point{0.93, 0.30}, Point{0.84, 0.16}}) {
-        mark(DistractorKind::TOWER, p.x, p.y, 8.0, synth::RED_RING);
+        mark(DistractorKind::TOWER, p.x, p.y, 8.0, RED_RING);
     }
     for (const Point p : {Point{0.07, 0.74}, Point{0.28, 0.74}, Point{0.74, 0.93}}) {
-        mark(DistractorKind::TOWER, p.x, p.y, 8.0, synth::BLUE_RING);
+        mark(DistractorKind::TOWER, p.x, p.y, 8.0, BLUE_RING);
     }
     // A wave of enemy minions walking down the bottom lane, and an allied one in the top lane.
     const double wave = sway(ms, 0.02, 9.0);
     for (const Point p : {Point{0.93, 0.39}, Point{0.915, 0.41}, Point{0.935, 0.42}}) {
-        mark(DistractorKind::DOT, p.x, p.y + wave, 2.5, synth::RED_RING);
+        mark(DistractorKind::DOT, p.x, p.y + wave, 2.5, RED_RING);
     }
     for (const Point p : {Point{0.07, 0.44}, Point{0.085, 0.46}, Point{0.07, 0.48}}) {
-        mark(DistractorKind::DOT, p.x, p.y - wave, 2.5, synth::BLUE_RING);
+        mark(DistractorKind::DOT, p.x, p.y - wave, 2.5, BLUE_RING);
     }
     // Now and then someone pings the top river: half a red circle, never a ring.
     if ((ms % LOOP_MS) / 1000 % 20 < 3) {
-        mark(DistractorKind::PING, 0.20, 0.32, 9.0, synth::RED_RING);
+        mark(DistractorKind::PING, 0.20, 0.32, 9.0, RED_RING);
     }
     return scene;
 }
 
-}  // namespace tarvelin::app
+}  // namespace tarvelin::synth
