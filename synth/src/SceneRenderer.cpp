@@ -131,13 +131,17 @@ void drawIcon(RgbImage& image, const SceneIcon& icon) {
            });
 }
 
-}  // namespace
-
-void renderBackground(std::int32_t size, std::uint32_t seed, RgbImage& target) {
+void checkSize(std::int32_t size, const RgbImage& target) {
     if (target.width() != size || target.height() != size) {
         throw std::invalid_argument("La escena sintética es de " + std::to_string(size) + "x" +
                                     std::to_string(size));
     }
+}
+
+}  // namespace
+
+void renderBackground(std::int32_t size, std::uint32_t seed, RgbImage& target) {
+    checkSize(size, target);
     const double s = size;
     const double laneHalf = 0.022 * s;
     const double riverHalf = 0.045 * s;
@@ -166,8 +170,8 @@ void renderBackground(std::int32_t size, std::uint32_t seed, RgbImage& target) {
     }
 }
 
-void renderScene(const MinimapScene& scene, RgbImage& target) {
-    renderBackground(scene.size, scene.seed, target);
+void renderMarks(const MinimapScene& scene, RgbImage& target) {
+    checkSize(scene.size, target);
     for (const Distractor& d : scene.distractors) {
         if (d.kind == DistractorKind::TOWER) {
             drawTower(target, d);
@@ -183,6 +187,11 @@ void renderScene(const MinimapScene& scene, RgbImage& target) {
             drawPing(target, d);
         }
     }
+}
+
+void renderScene(const MinimapScene& scene, RgbImage& target) {
+    renderBackground(scene.size, scene.seed, target);
+    renderMarks(scene, target);
 }
 
 RgbImage renderScene(const MinimapScene& scene) {

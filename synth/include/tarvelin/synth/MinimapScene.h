@@ -72,6 +72,12 @@ void renderScene(const MinimapScene& scene, veldrin::core::RgbImage& target);
 // Its pixels are never ring red.
 void renderBackground(std::int32_t size, std::uint32_t seed, veldrin::core::RgbImage& target);
 
+// Just the marks, over what the image already holds: towers and dots, icons, then pings. renderScene is
+// renderBackground followed by renderMarks, so a sequence of scenes on one map can copy the map rendered once
+// and paint each scene's marks over it (the background costs about twenty times the marks). Fails with
+// std::invalid_argument when the image's dimensions differ from the scene's.
+void renderMarks(const MinimapScene& scene, veldrin::core::RgbImage& target);
+
 // A busy, ready-made scene: five red icons, four blue ones, red dots and towers and one ping, laid out on a
 // jittered grid so that no two marks overlap; radii 11.5..15.5 px and ring thicknesses 1.5..2.5 px at side
 // 320, everything scaled by size / 320. Deterministic in (seed, size).
