@@ -61,8 +61,10 @@ Analysis runUntil(MinimapAnalyzer& analyzer, std::int32_t k, const RgbImage& las
 
 void expectRangeAround(const std::pair<double, double>& range, double radiusPx) {
     const double median = radiusPx / SIZE;
-    EXPECT_NEAR(range.first, median * 0.8, 0.02 * 0.8);
-    EXPECT_NEAR(range.second, median * 1.2, 0.02 * 1.2);
+    // A ring's measured radius may be off its drawn one by half a pixel.
+    const double halfPixel = 0.5 / SIZE;
+    EXPECT_NEAR(range.first, median * 0.8, halfPixel * 0.8);
+    EXPECT_NEAR(range.second, median * 1.2, halfPixel * 1.2);
     EXPECT_NEAR(range.first / 0.8, range.second / 1.2, 1e-12);  // both from the same median
 }
 
@@ -146,6 +148,28 @@ TEST(MinimapAnalyzerCalibration, HistoryKeepsTheNewestFortyRadii) {
         analyzer.analyzeMinimap(big);
     }
     expectRangeAround(analyzer.radiusRange(), 20.0);
+}
+
+TEST(MinimapAnalyzerCalibration, FollowsIconsThatShrinkFromSixteenToTwelvePixels) {
+    // Icons of 16 px (0.05 of the side) move the range at frame 3. From frame 31 they measure 12 px: the
+    // newest 40 radii hold 8 more of them at every calibration (45, 60, 75), and at frame 75 they are 24 of
+    // 40, the upper median is 0.0375, a quarter below the middle, and the range follows.
+    MinimapAnalyzer analyzer(SIZE, RingDetectorConfig{});
+    const RgbImage large = rings(8, 16);
+    const RgbImage small = rings(8, 12);
+    for (std::int32_t frame = 1; frame <= 74; ++frame) {
+        analyzer.analyzeMinimap(frame <= 30 ? large : small);
+        if (frame >= 3) {
+            expectRangeAround(analyzer.radiusRange(), 16.0);
+        }
+    }
+    analyzer.analyzeMinimap(small);
+    expectRangeAround(analyzer.radiusRange(), 12.0);
+    const Analysis next = analyzer.analyzeMinimap(small);
+    ASSERT_EQ(next.enemies.size(), 8u);
+    for (const ScoredIcon& scored : next.enemies) {
+        EXPECT_NEAR(scored.icon.radius, 12.0, 1.0);
+    }
 }
 
 TEST(MinimapAnalyzerCalibration, RingsSmallerThanAnyIconAreNotCollected) {
