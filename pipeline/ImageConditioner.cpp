@@ -13,7 +13,7 @@ constexpr int COLOUR_CHANNELS = 3;  // blue, green, red; alpha is left alone
 
 }  // namespace
 
-ImageConditioner::ImageConditioner() : mask_(SHARPEN_SIGMA, SHARPEN_AMOUNT) {}
+ImageConditioner::ImageConditioner() : mask_(SHARPEN_SIGMA, SHARPEN_AMOUNTS) {}
 
 std::array<std::uint8_t, 3> ImageConditioner::blackLevels(const cv::Mat& square) {
     if (square.type() != CV_8UC4 || square.empty()) {
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> ImageConditioner::conditionPortrait(std::span<const st
     std::vector<std::uint8_t> out(bgra.begin(), bgra.begin() + 4LL * width * height);
     cv::Mat portrait(height, width, CV_8UC4, out.data());
     const double radius = std::min(width, height) / 2.0;
-    UnsharpMask(SHARPEN_SIGMA * radius / ICON_RADIUS, SHARPEN_AMOUNT).apply(portrait);
+    UnsharpMask(SHARPEN_SIGMA * radius / ICON_RADIUS, SHARPEN_AMOUNTS).apply(portrait);
     return out;
 }
 

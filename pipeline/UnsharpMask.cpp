@@ -45,9 +45,14 @@ struct Width<16> {
 struct Kernel {
     const std::uint16_t* splat;  // each weight in MAX_LANES lanes
     int radius;
-    int amount;
+    UnsharpMask::Amounts amounts;
     std::array<std::uint8_t, CHANNELS> black;  // subtracted per channel (0 for alpha)
 };
+
+// BT.601 luma weights of blue, green and red in 128ths (0.114, 0.587, 0.299); alpha weighs nothing. 128ths
+// keep a weighted detail, at most 128·255 + 64 in size, within a signed 16-bit lane.
+constexpr std::array<std::uint8_t, CHANNELS> LUMA_WEIGHTS{15, 75, 38, 0};
+constexpr int LUMA_SHIFT = 7;
 
 // Position of index i (any integer) in a line of n, reflected at both ends with the edge repeated.
 int reflect(int i, int n) {
@@ -158,20 +163,49 @@ template <int N, int R>
     }
 }
 
-// c + amount·(c − blurred), clamped, for the colour lanes of one vector; alpha lanes keep c. `colour` is
-// all ones in the colour lanes.
+// The vector with lane i taken from lane i XOR K: K = 1 swaps neighbouring lanes, K = 2 neighbouring pairs.
+template <std::size_t K, typename V, std::size_t... I>
+[[gnu::always_inline]] inline V swapLanes(V v, std::index_sequence<I...>) {
+    return __builtin_shufflevector(v, v, (I ^ K)...);
+}
+
+// What sharpening needs in every lane, made once per row: the amounts, the luma weights (LUMA_WEIGHTS in
+// each pixel's lanes) and all ones in the colour lanes.
+template <int N>
+struct SharpenLanes {
+    using Signed = typename Width<N>::Signed;
+    Signed colour;
+    Signed luma;
+    Signed lumaWeights;
+    Signed colourLanes;
+
+    [[gnu::always_inline]] explicit SharpenLanes(const UnsharpMask::Amounts& amounts)
+        : colour(Signed{} + static_cast<std::int16_t>(amounts.colour)),
+          luma(Signed{} + static_cast<std::int16_t>(amounts.luma)),
+          lumaWeights(perChannel<Signed>(LUMA_WEIGHTS)),
+          colourLanes(perChannel<Signed>({0xFF, 0xFF, 0xFF, 0}) != 0) {}
+};
+
+// c + ⌊(colour·d + luma·d_y + 1) / 2⌋, clamped, for the colour lanes of one vector, d being c − blurred and
+// d_y the luma of the pixel's three d; alpha lanes keep c. The weighted d are summed within each pixel by
+// two swaps, so d_y lands in all four of its lanes. At most 16·255 + 16·255 of detail: 16 bits hold it.
 template <int N>
 [[gnu::always_inline]] inline typename Width<N>::Bytes sharpen(typename Width<N>::Bytes picture,
                                                                typename Width<N>::Lanes blurred,
-                                                               std::int16_t amount,
-                                                               typename Width<N>::Signed colour) {
+                                                               const SharpenLanes<N>& k) {
     using Signed = typename Width<N>::Signed;
+    constexpr auto lanes = std::make_index_sequence<N>{};
     const Signed c = __builtin_convertvector(picture, Signed);
-    Signed v = c * static_cast<std::int16_t>(amount + 1) - __builtin_convertvector(blurred, Signed) * amount;
+    const Signed d = c - __builtin_convertvector(blurred, Signed);
+    const Signed weighted = d * k.lumaWeights;
+    const Signed pairs = weighted + swapLanes<1>(weighted, lanes);
+    const Signed pixel = pairs + swapLanes<2>(pairs, lanes);
+    const Signed lumaDetail = (pixel + (1 << (LUMA_SHIFT - 1))) >> LUMA_SHIFT;
+    Signed v = c + ((d * k.colour + lumaDetail * k.luma + 1) >> 1);
     v &= v > 0;
     const Signed high = v > 255;
     v = (v & ~high) | (high & 255);
-    return __builtin_convertvector((v & colour) | (c & ~colour), typename Width<N>::Bytes);
+    return __builtin_convertvector((v & k.colourLanes) | (c & ~k.colourLanes), typename Width<N>::Bytes);
 }
 
 // One output row: blurred across the rows `taps` points at and sharpened into `row` in place.
@@ -179,20 +213,18 @@ template <int N, int R>
 [[gnu::always_inline]] inline void sharpenRow(const std::uint16_t* const* taps, const Kernel& kernel,
                                               std::uint8_t* row, int lanes) {
     using Bytes = typename Width<N>::Bytes;
-    using Signed = typename Width<N>::Signed;
-    const Signed colour = perChannel<Signed>({0xFF, 0xFF, 0xFF, 0}) != 0;
-    const auto amount = static_cast<std::int16_t>(kernel.amount);
+    const SharpenLanes<N> constants(kernel.amounts);
     const Window<N, R> window(taps, kernel);
     int j = 0;
     for (; j + N <= lanes; j += N) {
-        const Bytes b = sharpen<N>(load<Bytes>(row + j), window.sum(j), amount, colour);
+        const Bytes b = sharpen<N>(load<Bytes>(row + j), window.sum(j), constants);
         std::memcpy(row + j, &b, sizeof b);
     }
     if (j < lanes) {  // the row's last bytes: a whole vector worked on a copy, part of it kept
         const auto n = static_cast<std::size_t>(lanes - j);
         Bytes b{};
         std::memcpy(&b, row + j, n);
-        b = sharpen<N>(b, window.sum(j), amount, colour);
+        b = sharpen<N>(b, window.sum(j), constants);
         std::memcpy(row + j, &b, n);
     }
 }
@@ -267,12 +299,12 @@ std::pair<RowPass, ColumnPass> passesFor(int radius) {
 
 }  // namespace
 
-UnsharpMask::UnsharpMask(double sigma, int amount) : amount_(amount) {
+UnsharpMask::UnsharpMask(double sigma, Amounts amounts) : amounts_(amounts) {
     if (!(sigma >= 0.1 && sigma <= 64.0)) {
         throw std::invalid_argument("Máscara de enfoque con sigma fuera de 0,1..64");
     }
-    if (amount < 0 || amount > 8) {
-        throw std::invalid_argument("Máscara de enfoque con intensidad fuera de 0..8");
+    if (amounts.colour < 0 || amounts.colour > 16 || amounts.luma < 0 || amounts.luma > 16) {
+        throw std::invalid_argument("Máscara de enfoque con intensidad fuera de 0..16 medios");
     }
     const int size = static_cast<int>(std::lround(6.0 * sigma + 1.0)) | 1;
     radius_ = (size - 1) / 2;
@@ -311,7 +343,7 @@ void UnsharpMask::apply(cv::Mat& picture, const std::array<std::uint8_t, 3>& bla
     taps_.resize(static_cast<std::size_t>(std::max(2 * radius_ + 1, height + 2 * radius_)));
 
     const Kernel kernel{
-        splat_.data(), radius_, amount_, {blackLevel[0], blackLevel[1], blackLevel[2], std::uint8_t{0}}};
+        splat_.data(), radius_, amounts_, {blackLevel[0], blackLevel[1], blackLevel[2], std::uint8_t{0}}};
     const auto [rows, columns] = passesFor(radius_);
 
     std::uint16_t* middle = padded_.data() + CHANNELS * radius_;

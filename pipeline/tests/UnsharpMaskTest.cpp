@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -24,7 +23,8 @@ int reflect(int i, int n) {
 }
 
 // The mask as its definition reads, one byte at a time.
-cv::Mat plainMask(const cv::Mat& in, const UnsharpMask& mask, int amount, std::array<std::uint8_t, 3> black) {
+cv::Mat plainMask(const cv::Mat& in, const UnsharpMask& mask, UnsharpMask::Amounts amounts,
+                  std::array<std::uint8_t, 3> black) {
     const std::vector<std::uint16_t>& w = mask.weights();
     const int r = mask.radius();
     cv::Mat p = in.clone();
@@ -52,15 +52,24 @@ cv::Mat plainMask(const cv::Mat& in, const UnsharpMask& mask, int amount, std::a
     cv::Mat out = p.clone();
     for (int y = 0; y < p.rows; ++y) {
         for (int x = 0; x < p.cols; ++x) {
-            for (int c = 0; c < 3; ++c) {
+            std::array<int, 3> blurred{};
+            for (std::size_t c = 0; c < 3; ++c) {
                 int sum = 0;
                 for (int k = -r; k <= r; ++k) {
-                    sum += weight(k) * rows.at<cv::Vec4i>(reflect(y + k, p.rows), x)[c];
+                    sum += weight(k) * rows.at<cv::Vec4i>(reflect(y + k, p.rows), x)[static_cast<int>(c)];
                 }
-                const int blurred = (sum + 128) >> 8;
-                const int v = p.at<cv::Vec4b>(y, x)[c];
-                out.at<cv::Vec4b>(y, x)[c] =
-                    static_cast<std::uint8_t>(std::clamp(v + amount * (v - blurred), 0, 255));
+                blurred[c] = (sum + 128) >> 8;
+            }
+            const cv::Vec4b v = p.at<cv::Vec4b>(y, x);
+            const std::array<int, 3> d{v[0] - blurred[0], v[1] - blurred[1], v[2] - blurred[2]};
+            const int lumaDetail =
+                static_cast<int>(std::floor((15 * d[0] + 75 * d[1] + 38 * d[2] + 64) / 128.0));
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int detail = amounts.colour * d[c] + amounts.luma * lumaDetail;
+                const int sharpened =
+                    v[static_cast<int>(c)] + static_cast<int>(std::floor((detail + 1) / 2.0));
+                out.at<cv::Vec4b>(y, x)[static_cast<int>(c)] =
+                    static_cast<std::uint8_t>(std::clamp(sharpened, 0, 255));
             }
         }
     }
@@ -79,7 +88,7 @@ TEST(UnsharpMask, KernelIsANormalisedGaussianIn256ths) {
         int radius;
     } cases[] = {{0.5, 2}, {1.0, 3}, {2.0, 6}, {2.7, 8}, {8.0, 24}};
     for (const auto& c : cases) {
-        const UnsharpMask mask(c.sigma, 2);
+        const UnsharpMask mask(c.sigma, {4, 5});
         ASSERT_EQ(mask.radius(), c.radius) << c.sigma;
         const std::vector<std::uint16_t>& w = mask.weights();
         int total = w[0];
@@ -90,29 +99,32 @@ TEST(UnsharpMask, KernelIsANormalisedGaussianIn256ths) {
         }
         EXPECT_EQ(total, 256) << c.sigma;
     }
-    EXPECT_EQ(UnsharpMask(2.0, 2).weights(), (std::vector<std::uint16_t>{50, 45, 31, 17, 7, 2, 1}));
+    EXPECT_EQ(UnsharpMask(2.0, {4, 5}).weights(), (std::vector<std::uint16_t>{50, 45, 31, 17, 7, 2, 1}));
 }
 
 // Every vector width and both the unrolled radius (σ = 2) and the general loop give the bytes of the plain
-// definition, on pictures whose rows end inside a vector and on pictures smaller than the kernel.
+// definition, on pictures whose rows end inside a vector and on pictures smaller than the kernel; the
+// amounts include odd ones (the rounding of half-levels) and the largest (the range of the 16-bit lanes).
 TEST(UnsharpMask, GivesTheBytesOfItsDefinitionAtEveryWidthAndSize) {
-    std::mt19937 random(7);
     const cv::Size sizes[] = {{320, 320}, {1, 1}, {3, 2}, {17, 5}, {33, 40}};
     const std::array<std::uint8_t, 3> blacks[] = {{0, 0, 0}, {5, 9, 13}};
+    const UnsharpMask::Amounts amounts[] = {{4, 5}, {4, 0}, {0, 3}, {16, 16}};
     for (const double sigma : {2.0, 1.3}) {
         for (const cv::Size size : sizes) {
             cv::Mat picture(size, CV_8UC4);
             cv::randu(picture, 0, 256);
             for (const auto& black : blacks) {
-                UnsharpMask mask(sigma, 2);
-                const cv::Mat want = plainMask(picture, mask, 2, black);
-                for (const bool plain : {false, true}) {
-                    const WideVectorsOff off(plain);
-                    cv::Mat got = picture.clone();
-                    mask.apply(got, black);
-                    EXPECT_EQ(cv::countNonZero(got.reshape(1) != want.reshape(1)), 0)
-                        << "σ " << sigma << ", " << size << ", black " << int{black[0]} << ", plain "
-                        << plain;
+                for (const UnsharpMask::Amounts amount : amounts) {
+                    UnsharpMask mask(sigma, amount);
+                    const cv::Mat want = plainMask(picture, mask, amount, black);
+                    for (const bool plain : {false, true}) {
+                        const WideVectorsOff off(plain);
+                        cv::Mat got = picture.clone();
+                        mask.apply(got, black);
+                        EXPECT_EQ(cv::countNonZero(got.reshape(1) != want.reshape(1)), 0)
+                            << "σ " << sigma << ", " << size << ", black " << int{black[0]} << ", amounts "
+                            << amount.colour << "/" << amount.luma << ", plain " << plain;
+                    }
                 }
             }
         }
@@ -120,12 +132,15 @@ TEST(UnsharpMask, GivesTheBytesOfItsDefinitionAtEveryWidthAndSize) {
 }
 
 TEST(UnsharpMask, RefusesWhatItCannotDo) {
-    EXPECT_THROW(UnsharpMask(0.0, 2), std::invalid_argument);
-    EXPECT_THROW(UnsharpMask(65.0, 2), std::invalid_argument);
-    EXPECT_THROW(UnsharpMask(std::nan(""), 2), std::invalid_argument);
-    EXPECT_THROW(UnsharpMask(2.0, -1), std::invalid_argument);
-    EXPECT_THROW(UnsharpMask(2.0, 9), std::invalid_argument);
-    UnsharpMask mask(2.0, 2);
+    EXPECT_THROW(UnsharpMask(0.0, {4, 5}), std::invalid_argument);
+    EXPECT_THROW(UnsharpMask(65.0, {4, 5}), std::invalid_argument);
+    EXPECT_THROW(UnsharpMask(std::nan(""), {4, 5}), std::invalid_argument);
+    for (const UnsharpMask::Amounts amounts : {UnsharpMask::Amounts{-1, 0}, UnsharpMask::Amounts{17, 0},
+                                               UnsharpMask::Amounts{0, -1}, UnsharpMask::Amounts{0, 17}}) {
+        EXPECT_THROW(UnsharpMask(2.0, amounts), std::invalid_argument)
+            << amounts.colour << "/" << amounts.luma;
+    }
+    UnsharpMask mask(2.0, {4, 5});
     cv::Mat grey(8, 8, CV_8UC1, cv::Scalar(0));
     cv::Mat empty;
     EXPECT_THROW(mask.apply(grey), std::invalid_argument);

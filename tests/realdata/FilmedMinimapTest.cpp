@@ -17,12 +17,12 @@ namespace {
 // 0.0994 (the clean minimaps: 0.9615, 0.4815, 0.8045, 0.0449): defocus and the lifted black level cost a
 // fifth of the recognitions and double the wrong picks, which a player hears as false alarms.
 
-// Bounds for the enhanced path, 0.01 inside what it measures (recall 0.9647, precision 0.4140, correct
-// 0.8077, wrong 0.0064), so that a regression of the conditioning fails here; a hand-set quad is off by a
+// Bounds for the enhanced path, 0.01 inside what it measures (recall 0.9647, precision 0.4967, correct
+// 0.8397, wrong 0.0064), so that a regression of the conditioning fails here; a hand-set quad is off by a
 // few pixels, so a jittered quad must keep nearly as much.
 constexpr double RECALL_FLOOR = 0.9547;
-constexpr double PRECISION_FLOOR = 0.4040;
-constexpr double CORRECT_FLOOR = 0.7977;
+constexpr double PRECISION_FLOOR = 0.4867;
+constexpr double CORRECT_FLOOR = 0.8297;
 constexpr double WRONG_CEILING = 0.0164;
 constexpr double JITTERED_CORRECT_FLOOR = 0.7900;
 constexpr double JITTERED_WRONG_CEILING = 0.0300;

@@ -8,9 +8,13 @@
 
 namespace tarvelin::pipeline {
 
-// Sharpens an 8-bit BGRA picture in place: each colour byte c becomes c + amount·(c − g), clamped to 0..255,
-// g being c's Gaussian blur; alpha bytes are kept. Optionally a black level per colour channel is first
-// subtracted from every pixel (clamped at 0), the mask then working on what remains.
+// Sharpens an 8-bit BGRA picture in place, with two amounts counted in halves: each colour byte c becomes
+//   c + ⌊(colour·(c − g) + luma·d_y + 1) / 2⌋, clamped to 0..255,
+// g being c's Gaussian blur and d_y the luma of the pixel's detail, ⌊(15·d_b + 75·d_g + 38·d_r + 64) / 128⌋
+// with d = c − g per channel (BT.601 weights in 128ths: the luma a JPEG keeps at full resolution); alpha
+// bytes are kept. The colour term sharpens each channel on its own; the luma term adds the same light/dark
+// detail to all three, which turns no hue. Optionally a black level per colour channel is first subtracted
+// from every pixel (clamped at 0), the mask then working on what remains.
 //
 // The blur is separable and in 16-bit integers, so that every machine and compiler gives the same bytes:
 // radius r = (round(6σ + 1) | 1 − 1) / 2 taps each side, weights w_k = round(256·e^(−k²/2σ²) / Σ) for
@@ -23,8 +27,14 @@ namespace tarvelin::pipeline {
 // thread-safe.
 class UnsharpMask {
 public:
-    // Fails with std::invalid_argument for σ outside 0.1..64 or an amount outside 0..8.
-    UnsharpMask(double sigma, int amount);
+    // Weights of the detail added back, in halves (4 is c + 2·(c − g)).
+    struct Amounts {
+        int colour = 0;  // of each channel's own detail, c − g
+        int luma = 0;    // of the luma detail y − y_g, added to every colour channel
+    };
+
+    // Fails with std::invalid_argument for σ outside 0.1..64 or an amount outside 0..16.
+    UnsharpMask(double sigma, Amounts amounts);
 
     // Fails with std::invalid_argument when `picture` is not CV_8UC4 or is empty.
     void apply(cv::Mat& picture, const std::array<std::uint8_t, 3>& blackLevel = {});
@@ -35,7 +45,7 @@ public:
 
 private:
     int radius_;
-    int amount_;
+    Amounts amounts_;
     std::vector<std::uint16_t> weights_;
     std::vector<std::uint16_t> splat_;        // each weight repeated over a vector's lanes
     std::vector<std::uint16_t> padded_;       // one row widened, with its reflected borders
