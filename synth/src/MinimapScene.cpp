@@ -4,7 +4,7 @@
 #include <array>
 #include <numeric>
 
-#include "Noise.h"
+#include "tarvelin/synth/Noise.h"
 
 namespace tarvelin::synth {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Noise.h"
+#include "tarvelin/synth/Noise.h"
 
 namespace tarvelin::synth {
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Noise.h"
 #include "tarvelin/synth/MinimapScene.h"
+#include "tarvelin/synth/Noise.h"
 #include "tarvelin/synth/Portrait.h"
 
 namespace tarvelin::synth {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Random.h"
+#include "tarvelin/synth/Noise.h"
 
 namespace tarvelin::synth {
 
 CameraSetup CameraSetup::fromSeed(std::uint32_t seed) {
-    camera::Random random(seed);
+    noise::Stream random(seed, noise::Stream::CAMERA_SALT);
     CameraSetup setup;
     setup.screenSeed = random.next();
 

@@ -6,7 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "CameraGeometry.h"
-#include "Random.h"
+#include "tarvelin/synth/Noise.h"
 
 namespace tarvelin::synth::camera {
 
@@ -27,7 +27,7 @@ constexpr std::array<std::array<std::array<double, 3>, 2>, 3> GROUNDS{{
 
 // Smooth noise in 0..1 over the screen: a grid of random values `cell` screen px apart, interpolated
 // bicubically.
-cv::Mat patches(Random& random, int cell) {
+cv::Mat patches(noise::Stream& random, int cell) {
     cv::Mat grid(SCREEN_HEIGHT / cell + 2, SCREEN_WIDTH / cell + 2, CV_32FC1);
     for (int y = 0; y < grid.rows; ++y) {
         for (int x = 0; x < grid.cols; ++x) {
@@ -41,7 +41,7 @@ cv::Mat patches(Random& random, int cell) {
 
 // The world: patches of about a sixth of the screen blended with finer ones and shaded, then softened, as the
 // game's ground looks behind its interface once the camera's own blur is added.
-cv::Mat drawWorld(Random& random) {
+cv::Mat drawWorld(noise::Stream& random) {
     const auto& ground = GROUNDS[static_cast<std::size_t>(random.between(0, 2))];
     const cv::Mat t = patches(random, 300) * 0.6 + patches(random, 90) * 0.3 + patches(random, 30) * 0.1;
     const cv::Mat shade = patches(random, 40) * 0.4 + 0.8;
@@ -60,7 +60,7 @@ cv::Mat drawWorld(Random& random) {
     return world;
 }
 
-void drawActionBar(cv::Mat& screen, Random& random) {
+void drawActionBar(cv::Mat& screen, noise::Stream& random) {
     const cv::Rect bar(SCREEN_WIDTH / 2 - 380, SCREEN_HEIGHT - 132, 760, 124);
     cv::rectangle(screen, bar, PANEL, cv::FILLED);
     cv::rectangle(screen, bar, GOLD, 2);
@@ -79,7 +79,7 @@ void drawActionBar(cv::Mat& screen, Random& random) {
 }
 
 // The score panel in a top corner the minimap leaves free: a dark strip with light marks for its figures.
-void drawScorePanel(cv::Mat& screen, const cv::Rect& minimap, Random& random) {
+void drawScorePanel(cv::Mat& screen, const cv::Rect& minimap, noise::Stream& random) {
     const bool minimapRight = minimap.x > SCREEN_WIDTH / 2;
     const bool minimapTop = minimap.y < SCREEN_HEIGHT / 2;
     const int x = minimapRight && minimapTop ? 10 : SCREEN_WIDTH - 330;
@@ -112,7 +112,7 @@ void drawMinimapFrame(cv::Mat& screen, const cv::Rect& minimap) {
 }  // namespace
 
 cv::Mat drawGameScreen(const cv::Rect& minimap, ScreenCorner corner, std::uint32_t seed) {
-    Random random(seed ^ (static_cast<std::uint32_t>(corner) * 0x51ED27u));
+    noise::Stream random(seed ^ (static_cast<std::uint32_t>(corner) * 0x51ED27u), noise::Stream::CAMERA_SALT);
     cv::Mat screen = drawWorld(random);
     drawActionBar(screen, random);
     drawScorePanel(screen, minimap, random);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "CameraGeometry.h"
-#include "Random.h"
+#include "tarvelin/synth/Noise.h"
 
 namespace tarvelin::synth::camera {
 
@@ -46,11 +46,11 @@ float MonitorWorld::screenLight(int value) {
 cv::Vec3f MonitorWorld::room(double x, double y) {
     if (y >= DESK_TOP) {
         // Wood: long streaks along the desk's edge, and a shadow that fades away from the monitor.
-        const double grain = 0.8 + 0.4 * valueNoise(ROOM_SEED, x * 0.15, y * 3.0, 60.0);
+        const double grain = 0.8 + 0.4 * noise::value(ROOM_SEED, x * 0.15, y * 3.0, 60.0);
         const double shadow = 0.6 + 0.4 * std::min(1.0, (y - DESK_TOP) / 200.0);
         return DESK * static_cast<float>(grain * shadow);
     }
-    return WALL * static_cast<float>(0.7 + 0.6 * valueNoise(ROOM_SEED + 1, x, y, 500.0));
+    return WALL * static_cast<float>(0.7 + 0.6 * noise::value(ROOM_SEED + 1, x, y, 500.0));
 }
 
 MonitorWorld::MonitorWorld(const cv::Mat& screen)

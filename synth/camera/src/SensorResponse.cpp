@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "Random.h"
+#include "tarvelin/synth/Noise.h"
 
 namespace tarvelin::synth::camera {
 
@@ -32,7 +32,7 @@ SensorResponse::SensorResponse(const CameraLook& look, std::uint32_t seed)
         tone_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::lround(255.0 * encoded));
     }
     if (noisy_) {
-        Random random(mix(seed ^ 0xA5A5F00Du));
+        noise::Stream random(noise::mix(seed ^ 0xA5A5F00Du), noise::Stream::CAMERA_SALT);
         deviates_.resize(TRIPLES * 3);
         for (std::size_t i = 0; i < deviates_.size(); i += 3) {
             const double luma = random.normal();
@@ -51,7 +51,8 @@ void SensorResponse::addNoise(cv::Mat& bgr, std::uint32_t frameIndex) {
     deviateRows_.create(bgr.size(), CV_16SC3);
     const auto rowBytes = static_cast<std::size_t>(bgr.cols) * 3 * sizeof(std::int16_t);
     const auto starts = static_cast<std::uint32_t>(TRIPLES - static_cast<std::size_t>(bgr.cols));
-    Random random(mix(seed_ + mix(frameIndex + 0x2545F491u)));
+    noise::Stream random(noise::mix(seed_ + noise::mix(frameIndex + 0x2545F491u)),
+                         noise::Stream::CAMERA_SALT);
     for (int y = 0; y < bgr.rows; ++y) {
         std::memcpy(deviateRows_.ptr(y), deviates_.data() + std::size_t{random.next() % starts} * 3,
                     rowBytes);

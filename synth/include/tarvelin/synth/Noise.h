@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-// Deterministic, platform-independent pseudo-randomness for the synthetic scenes: integer hashing only, so a
-// seed gives the same picture on every machine.
+// Deterministic, platform-independent pseudo-randomness for the synthetic scenes and the virtual camera:
+// integer hashing only, so a seed gives the same picture on every machine.
 namespace tarvelin::synth::noise {
 
 // A 32-bit avalanche hash (the finaliser of MurmurHash3).
@@ -43,10 +43,14 @@ inline double value(std::uint32_t seed, double x, double y, double cell) {
     return top * (1 - ty) + bottom * ty;
 }
 
-// A small sequential generator for scene layouts (one stream per seed).
+// A small sequential generator (one stream per seed). The salt keeps streams of different users of one seed
+// apart: scene layouts use the default, the virtual camera its own.
 class Stream {
 public:
-    explicit Stream(std::uint32_t seed) : state_(mix(seed + 0x6A09E667u)) {}
+    static constexpr std::uint32_t SCENE_SALT = 0x6A09E667u;
+    static constexpr std::uint32_t CAMERA_SALT = 0x3C6EF372u;
+
+    explicit Stream(std::uint32_t seed, std::uint32_t salt = SCENE_SALT) : state_(mix(seed + salt)) {}
 
     std::uint32_t next() {
         state_ += 0x9E3779B9u;
@@ -57,6 +61,12 @@ public:
     // Uniform integer in lo..hi inclusive.
     std::int32_t between(std::int32_t lo, std::int32_t hi) {
         return lo + static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(hi - lo + 1));
+    }
+    // Standard normal (Box–Muller on two uniforms that are never 0).
+    double normal() {
+        const double u = ((next() >> 8) + 0.5) / 16777216.0;
+        const double v = ((next() >> 8) + 0.5) / 16777216.0;
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
     }
 
 private:
