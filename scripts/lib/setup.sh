@@ -8,8 +8,9 @@ TARVELIN_BUILD_PACKAGES=(
     g++ cmake make pkg-config libgtest-dev libbenchmark-dev
     libopencv-imgproc-dev libopencv-imgcodecs-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
-    # the app: Qt 6 with Quick, multimedia and speech; GStreamer to decode video and drive cameras
-    qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-speech-dev
+    # the app: Qt 6 with Quick, multimedia, speech and SVG (the symbols); GStreamer to decode video and drive
+    # cameras
+    qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-speech-dev qt6-svg-dev
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qttest qml6-module-qtmultimedia qml6-module-qttexttospeech
