@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -92,7 +93,12 @@ TEST_P(FilmedRound, SaysWhatTheCleanRoundSays) {
 // Three cameras from mild to harsh (CameraSetup::fromSeed): harshness 0.16, a 590-px minimap seen from 17°
 // to the left and 9° above; 0.47, a 380-px minimap in the screen's bottom-left corner, defocus 1.1 px; 0.94,
 // a 490-px minimap seen from 22° to the left and 21° below, defocus 1.7 px, under-exposed, JPEG quality 82.
-INSTANTIATE_TEST_SUITE_P(Cameras, FilmedRound, testing::Values(20u, 14u, 18u),
+#ifdef TARVELIN_MATCH_ONE_CAMERA
+constexpr std::array<std::uint32_t, 1> CAMERA_SEEDS{18u};
+#else
+constexpr std::array<std::uint32_t, 3> CAMERA_SEEDS{20u, 14u, 18u};
+#endif
+INSTANTIATE_TEST_SUITE_P(Cameras, FilmedRound, testing::ValuesIn(CAMERA_SEEDS),
                          [](const testing::TestParamInfo<std::uint32_t>& info) {
                              return "Semilla" + std::to_string(info.param);
                          });
