@@ -1,5 +1,5 @@
-# The analysis: the public types' implementations, then the plain reference algorithm (the definition the
-# fast path is tested against), then the fast path by stage.
+# The analysis: the public types' implementations, then the fast path by stage. The plain reference
+# algorithm the fast path is tested against (analysis/reference/) is a library of its own (core/CMakeLists.txt).
 target_sources(veldrin_core
     PRIVATE
         analysis/ChampionTemplate.cpp
@@ -9,13 +9,6 @@ target_sources(veldrin_core
         analysis/RingDetector.cpp
         analysis/Sensitivity.cpp
         analysis/SideEstimator.cpp
-
-        analysis/reference/FaceMatching.cpp
-        analysis/reference/FaceMatching.h
-        analysis/reference/RingDetection.cpp
-        analysis/reference/RingDetection.h
-        analysis/reference/SideCounting.cpp
-        analysis/reference/SideCounting.h
 
         analysis/colour/Lanes.h
         analysis/colour/RedBounds.h
