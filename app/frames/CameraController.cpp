@@ -1,17 +1,20 @@
 #include "CameraController.h"
 
+#include <utility>
+
 #include "CameraSource.h"
-#include "DemoSource.h"
 #include "FrameProcessor.h"
 #include "Settings.h"
 #include "VideoFileSource.h"
 
 namespace tarvelin::app {
 
-CameraController::CameraController(Settings& settings, FrameProcessor& processor, QObject* parent)
+CameraController::CameraController(Settings& settings, FrameProcessor& processor, SourceMaker makeDemo,
+                                   QObject* parent)
     : QObject(parent),
       settings_(settings),
       processor_(processor),
+      makeDemo_(std::move(makeDemo)),
       camera_(new CameraSource(processor, this)),
       current_(camera_) {
     camera_->setZoom(settings_.zoom());
@@ -81,7 +84,7 @@ void CameraController::useCamera() {
 
 void CameraController::useDemo() {
     if (demo_ == nullptr) {
-        demo_ = new DemoSource(processor_, this);
+        demo_ = makeDemo_(processor_, this);
     }
     switchTo(demo_);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
@@ -7,7 +9,6 @@
 namespace tarvelin::app {
 
 class CameraSource;
-class DemoSource;
 class FrameProcessor;
 class FrameSource;
 class Settings;
@@ -20,6 +21,10 @@ class VideoFileSource;
 //
 // Every failure becomes a published Spanish text in `error` (the current source's), never an exception.
 // GUI thread only.
+//
+// The demo scene is a frame source of its own library (app/demo), which builds on this one, so the
+// controller does not name it: whoever makes the controller hands in the maker of the demo's source
+// (makeDemoSource), and links the demo.
 class CameraController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +37,12 @@ class CameraController : public QObject {
     Q_PROPERTY(bool hasCamera READ hasCamera NOTIFY hasCameraChanged)
 
 public:
-    CameraController(Settings& settings, FrameProcessor& processor, QObject* parent = nullptr);
+    // Makes the demo's source feeding `processor`, as a child of `parent`.
+    using SourceMaker = std::function<FrameSource*(FrameProcessor& processor, QObject* parent)>;
+
+    // `makeDemo` is called once, at the first useDemo().
+    CameraController(Settings& settings, FrameProcessor& processor, SourceMaker makeDemo,
+                     QObject* parent = nullptr);
     ~CameraController() override;
 
     // The stored zoom (at least 1); setting it stores it and applies it.
@@ -66,9 +76,10 @@ private:
 
     Settings& settings_;
     FrameProcessor& processor_;
+    SourceMaker makeDemo_;
     CameraSource* camera_;  // children of this controller, made when first used
     VideoFileSource* video_ = nullptr;
-    DemoSource* demo_ = nullptr;
+    FrameSource* demo_ = nullptr;
     FrameSource* current_;
     bool started_ = false;  // start() was called and stop() not since
 };

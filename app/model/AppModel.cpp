@@ -8,6 +8,7 @@
 #include "AlertPlayer.h"
 #include "AppImageProvider.h"
 #include "CameraController.h"
+#include "DemoSource.h"
 #include "FrameProcessor.h"
 #include "MonitorTexts.h"
 #include "Settings.h"
@@ -40,7 +41,7 @@ AppModel::AppModel(Options options, QObject* parent)
       settings_(makeSettings(options.settingsPath)),
       store_(std::make_unique<ChampionStore>(std::move(options.store))),
       processor_(std::make_unique<FrameProcessor>()),
-      camera_(std::make_unique<CameraController>(*settings_, *processor_)),
+      camera_(std::make_unique<CameraController>(*settings_, *processor_, makeDemoSource)),
       player_(std::make_unique<AlertPlayer>()) {
     alertClear_.setSingleShot(true);
     alertClear_.setInterval(options.bannerMs);

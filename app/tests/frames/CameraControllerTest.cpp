@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "CameraController.h"
+#include "DemoSource.h"
 #include "EventLoop.h"
 #include "FrameProcessor.h"
 #include "Settings.h"
@@ -23,7 +24,7 @@ struct Rig {
     QTemporaryDir dir;
     Settings settings{dir.filePath(QStringLiteral("settings.ini"))};
     FrameProcessor processor;
-    CameraController camera{settings, processor};
+    CameraController camera{settings, processor, makeDemoSource};
 };
 
 TEST(CameraController, WithoutAVideoInputPublishesTheNoCameraTextAndMakesNoCamera) {

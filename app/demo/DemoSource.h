@@ -41,4 +41,7 @@ private:
     QFuture<void> task_;
 };
 
+// A new DemoSource as a child of `parent`: the maker CameraController takes for its demo.
+FrameSource* makeDemoSource(FrameProcessor& processor, QObject* parent);
+
 }  // namespace tarvelin::app

@@ -16,10 +16,10 @@
 #include "ChampionStore.h"
 #include "DemoCatalogue.h"
 #include "DemoScene.h"
+#include "DemoSource.h"
 #include "EventLoop.h"
 #include "FrameProcessor.h"
 #include "MappedFrame.h"
-#include "MinimapMarks.h"
 #include "Settings.h"
 #include "TestFrames.h"
 #include "tarvelin/pipeline/FramePipeline.h"
@@ -33,12 +33,14 @@ using namespace std::chrono_literals;
 using synth::DemoScript;
 using veldrin::core::RgbImage;
 
+// The demo renders its map once and paints each moment's marks over a copy: the picture must still be the
+// scene the synthetic renderer defines, whose answers the tests below hold the engine to.
 TEST(DemoScene, MarksPaintedOverTheMapMatchTheSyntheticRenderer) {
     for (const synth::MinimapScene& scene :
          {DemoScript::sceneAt(0), DemoScript::sceneAt(50'000), synth::busyScene(5)}) {
         RgbImage painted = RgbImage::blank(scene.size, scene.size);
         synth::renderBackground(scene.size, scene.seed, painted);
-        paintMarks(scene, painted);
+        synth::renderMarks(scene, painted);
         const RgbImage rendered = synth::renderScene(scene);
         ASSERT_TRUE(std::ranges::equal(painted.pixels(), rendered.pixels()));
     }
@@ -162,7 +164,7 @@ TEST(DemoScene, DrivenLiveTheJunglerIsFoundAndAnnounced) {
     Settings settings(dir.filePath(QStringLiteral("settings.ini")));
     FrameProcessor processor;
     ProcessorLog log(processor);
-    CameraController camera(settings, processor);
+    CameraController camera(settings, processor, makeDemoSource);
     processor.configure(settings.engineMap(), demoQuad());
     processor.setChampion(demoChampionId(), portrait->bgra, portrait->width, portrait->height);
     processor.setMonitoring(true);

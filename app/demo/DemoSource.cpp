@@ -52,4 +52,8 @@ void DemoSource::tick() {
     });
 }
 
+FrameSource* makeDemoSource(FrameProcessor& processor, QObject* parent) {
+    return new DemoSource(processor, parent);
+}
+
 }  // namespace tarvelin::app

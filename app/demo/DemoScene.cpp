@@ -9,7 +9,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "DemoCatalogue.h"
-#include "MinimapMarks.h"
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 
@@ -156,7 +155,7 @@ DemoScene::DemoScene()
 void DemoScene::composeBox(std::int64_t ms) {
     const std::span<std::int32_t> from = map_.pixels();
     std::copy(from.begin(), from.end(), minimap_.pixels().begin());
-    paintMarks(synth::DemoScript::sceneAt(ms, MINIMAP_SIZE), minimap_);
+    synth::renderMarks(synth::DemoScript::sceneAt(ms, MINIMAP_SIZE), minimap_);
 
     std::normal_distribution<double> step(0.0, SHAKE_STEP);
     shake_ = shake_ * SHAKE_DAMPING + cv::Point2d(step(random_), step(random_));
