@@ -56,11 +56,21 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The optimisation of the trees the scripts build: optimised as a release is, with line tables only (-g1:
+# enough for the sanitizers' and a debugger's stack traces, and a fifth to a third less compile time than
+# full debug information).
+TARVELIN_TREE_FLAGS="-O2 -g1 -DNDEBUG"
+# The sanitizer trees at -O1, as the sanitizers' documentation advises: a third less compile time again, and
+# the same results, since nothing in the code is left to the optimiser's choice of arithmetic (no fused or
+# fast-math operations at any level).
+TARVELIN_SANITIZER_TREE_FLAGS="-O1 -g1 -DNDEBUG"
+
 # Configures and builds one build tree: build_tree DIR [cmake options...]
 build_tree() {
     local dir=$1
     shift
-    cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$TARVELIN_TREE_FLAGS" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }
 
@@ -70,7 +80,8 @@ build_target() {
     local -a targets
     read -r -a targets <<<"$2"
     shift 2
-    cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$TARVELIN_TREE_FLAGS" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 }
 
