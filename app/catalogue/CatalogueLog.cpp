@@ -1,4 +1,4 @@
-#include "CatalogueLog.h"
+#include "catalogue/CatalogueLog.h"
 
 namespace tarvelin::app {
 

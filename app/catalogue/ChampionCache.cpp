@@ -1,4 +1,4 @@
-#include "ChampionCache.h"
+#include "catalogue/ChampionCache.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "CatalogueLog.h"
+#include "catalogue/CatalogueLog.h"
 
 namespace tarvelin::app {
 

@@ -1,4 +1,4 @@
-#include "ChampionList.h"
+#include "catalogue/ChampionList.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
-#include "ChampionCache.h"
+#include "catalogue/ChampionCache.h"
 
 namespace tarvelin::app::championlist {
 

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "Champion.h"
+#include "catalogue/Champion.h"
 
 // Readers of the service's two JSON documents.
 namespace tarvelin::app::championlist {

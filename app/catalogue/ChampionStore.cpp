@@ -1,4 +1,4 @@
-#include "ChampionStore.h"
+#include "catalogue/ChampionStore.h"
 
 #include <QImage>
 #include <QPointer>
@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include "ChampionList.h"
+#include "catalogue/ChampionList.h"
 
 namespace tarvelin::app {
 

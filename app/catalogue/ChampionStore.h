@@ -11,11 +11,11 @@
 #include <QUrl>
 #include <QVariantList>
 
-#include "Champion.h"
-#include "ChampionCache.h"
-#include "DecodeBGRA.h"
-#include "ServiceClient.h"
-#include "StoreError.h"
+#include "catalogue/Champion.h"
+#include "catalogue/ChampionCache.h"
+#include "catalogue/DecodeBGRA.h"
+#include "catalogue/ServiceClient.h"
+#include "catalogue/StoreError.h"
 
 namespace tarvelin::app {
 

@@ -1,4 +1,4 @@
-#include "DecodeBGRA.h"
+#include "catalogue/DecodeBGRA.h"
 
 #include <QColorSpace>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ServiceClient.h"
+#include "catalogue/ServiceClient.h"
 
 #include <memory>
 
@@ -7,7 +7,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include "CatalogueLog.h"
+#include "catalogue/CatalogueLog.h"
 
 namespace tarvelin::app {
 

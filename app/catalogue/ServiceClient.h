@@ -9,7 +9,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "StoreError.h"
+#include "catalogue/StoreError.h"
 
 class QNetworkAccessManager;
 

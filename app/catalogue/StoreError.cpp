@@ -1,4 +1,4 @@
-#include "StoreError.h"
+#include "catalogue/StoreError.h"
 
 namespace tarvelin::app {
 

@@ -1,4 +1,4 @@
-#include "DemoScene.h"
+#include "demo/DemoScene.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "DemoCatalogue.h"
+#include "demo/DemoCatalogue.h"
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 

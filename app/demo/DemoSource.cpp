@@ -1,9 +1,9 @@
-#include "DemoSource.h"
+#include "demo/DemoSource.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "DemoScene.h"
-#include "FrameProcessor.h"
+#include "demo/DemoScene.h"
+#include "frames/FrameProcessor.h"
 
 namespace tarvelin::app {
 

@@ -7,7 +7,7 @@
 #include <QFuture>
 #include <QTimer>
 
-#include "FrameSource.h"
+#include "frames/FrameSource.h"
 
 namespace tarvelin::app {
 

@@ -1,11 +1,11 @@
-#include "CameraController.h"
+#include "frames/CameraController.h"
 
 #include <utility>
 
-#include "CameraSource.h"
-#include "FrameProcessor.h"
-#include "Settings.h"
-#include "VideoFileSource.h"
+#include "frames/CameraSource.h"
+#include "frames/FrameProcessor.h"
+#include "frames/VideoFileSource.h"
+#include "settings/Settings.h"
 
 namespace tarvelin::app {
 

@@ -1,4 +1,4 @@
-#include "CameraSource.h"
+#include "frames/CameraSource.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include <QCameraFormat>
 #include <QFileInfo>
 
-#include "FrameProcessor.h"
-#include "MappedFrame.h"
+#include "frames/FrameProcessor.h"
+#include "frames/MappedFrame.h"
 
 namespace tarvelin::app {
 

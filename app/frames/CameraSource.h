@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVideoSink>
 
-#include "FrameSource.h"
+#include "frames/FrameSource.h"
 
 namespace tarvelin::app {
 

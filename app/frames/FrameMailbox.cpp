@@ -1,4 +1,4 @@
-#include "FrameMailbox.h"
+#include "frames/FrameMailbox.h"
 
 #include <utility>
 

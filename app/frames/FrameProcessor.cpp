@@ -1,11 +1,11 @@
-#include "FrameProcessor.h"
+#include "frames/FrameProcessor.h"
 
 #include <utility>
 
 #include <QMetaObject>
 
-#include "FrameMailbox.h"
-#include "FrameWorker.h"
+#include "frames/FrameMailbox.h"
+#include "frames/FrameWorker.h"
 
 namespace tarvelin::app {
 

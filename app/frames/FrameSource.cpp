@@ -1,4 +1,4 @@
-#include "FrameSource.h"
+#include "frames/FrameSource.h"
 
 namespace tarvelin::app {
 

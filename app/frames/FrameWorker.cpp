@@ -1,4 +1,4 @@
-#include "FrameWorker.h"
+#include "frames/FrameWorker.h"
 
 #include <cstring>
 #include <exception>
@@ -7,9 +7,9 @@
 
 #include <QtGlobal>
 
-#include "FrameMailbox.h"
-#include "FrameProcessor.h"
-#include "MappedFrame.h"
+#include "frames/FrameMailbox.h"
+#include "frames/FrameProcessor.h"
+#include "frames/MappedFrame.h"
 #include "tarvelin/pipeline/FrameViews.h"
 
 namespace tarvelin::app {

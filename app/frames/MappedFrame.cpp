@@ -1,4 +1,4 @@
-#include "MappedFrame.h"
+#include "frames/MappedFrame.h"
 
 #include <cstdint>
 #include <span>

@@ -1,9 +1,9 @@
-#include "VideoFileSource.h"
+#include "frames/VideoFileSource.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
-#include "FrameProcessor.h"
+#include "frames/FrameProcessor.h"
 
 namespace tarvelin::app {
 

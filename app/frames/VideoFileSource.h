@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVideoSink>
 
-#include "FrameSource.h"
+#include "frames/FrameSource.h"
 
 namespace tarvelin::app {
 

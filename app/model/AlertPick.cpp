@@ -1,4 +1,4 @@
-#include "AlertPick.h"
+#include "model/AlertPick.h"
 
 namespace tarvelin::app {
 

@@ -1,4 +1,4 @@
-#include "AppImageProvider.h"
+#include "model/AppImageProvider.h"
 
 #include <QMutexLocker>
 

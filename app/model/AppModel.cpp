@@ -1,17 +1,17 @@
-#include "AppModel.h"
+#include "model/AppModel.h"
 
 #include <QCoreApplication>
 #include <span>
 #include <vector>
 
-#include "AlertPick.h"
-#include "AlertPlayer.h"
-#include "AppImageProvider.h"
-#include "CameraController.h"
-#include "DemoSource.h"
-#include "FrameProcessor.h"
-#include "MonitorTexts.h"
-#include "Settings.h"
+#include "demo/DemoSource.h"
+#include "frames/CameraController.h"
+#include "frames/FrameProcessor.h"
+#include "model/AlertPick.h"
+#include "model/AppImageProvider.h"
+#include "model/MonitorTexts.h"
+#include "output/AlertPlayer.h"
+#include "settings/Settings.h"
 
 namespace tarvelin::app {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "ChampionStore.h"
+#include "catalogue/ChampionStore.h"
 #include "tarvelin/pipeline/FrameResult.h"
 
 namespace tarvelin::app {
@@ -47,10 +47,10 @@ struct AppModelOptions {
 // has the template) or failed (error text; the previous image and template stay).
 class AppModel : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("AlertPlayer.h")
-    Q_MOC_INCLUDE("CameraController.h")
-    Q_MOC_INCLUDE("FrameProcessor.h")
-    Q_MOC_INCLUDE("Settings.h")
+    Q_MOC_INCLUDE("output/AlertPlayer.h")
+    Q_MOC_INCLUDE("frames/CameraController.h")
+    Q_MOC_INCLUDE("frames/FrameProcessor.h")
+    Q_MOC_INCLUDE("settings/Settings.h")
     Q_PROPERTY(tarvelin::app::Settings* settings READ settingsPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::ChampionStore* store READ storePtr CONSTANT)
     Q_PROPERTY(tarvelin::app::FrameProcessor* processor READ processorPtr CONSTANT)

@@ -1,11 +1,11 @@
-#include "AlertPlayer.h"
+#include "output/AlertPlayer.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "AudioSinkToneOutput.h"
-#include "TextToSpeechOutput.h"
-#include "TimerScheduler.h"
+#include "output/AudioSinkToneOutput.h"
+#include "output/TextToSpeechOutput.h"
+#include "output/TimerScheduler.h"
 
 namespace tarvelin::app {
 

@@ -8,11 +8,11 @@
 #include <QObject>
 #include <QString>
 
-#include "AudioSession.h"
-#include "Haptics.h"
-#include "Scheduler.h"
-#include "SpeechOutput.h"
-#include "ToneOutput.h"
+#include "output/AudioSession.h"
+#include "output/Haptics.h"
+#include "output/Scheduler.h"
+#include "output/SpeechOutput.h"
+#include "output/ToneOutput.h"
 
 namespace tarvelin::app {
 

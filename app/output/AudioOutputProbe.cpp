@@ -1,4 +1,4 @@
-#include "AudioOutputProbe.h"
+#include "output/AudioOutputProbe.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

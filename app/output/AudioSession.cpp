@@ -1,4 +1,4 @@
-#include "AudioSession.h"
+#include "output/AudioSession.h"
 
 namespace tarvelin::app {
 

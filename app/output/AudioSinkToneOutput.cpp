@@ -1,8 +1,8 @@
-#include "AudioSinkToneOutput.h"
+#include "output/AudioSinkToneOutput.h"
 
 #include <QtDebug>
 
-#include "WaveTone.h"
+#include "output/WaveTone.h"
 
 namespace tarvelin::app {
 

@@ -10,8 +10,8 @@
 #include <QSet>
 #include <QString>
 
-#include "AudioOutputProbe.h"
-#include "ToneOutput.h"
+#include "output/AudioOutputProbe.h"
+#include "output/ToneOutput.h"
 
 namespace tarvelin::app {
 

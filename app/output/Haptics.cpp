@@ -1,4 +1,4 @@
-#include "Haptics.h"
+#include "output/Haptics.h"
 
 namespace tarvelin::app {
 

@@ -1,4 +1,4 @@
-#include "SpanishVoice.h"
+#include "output/SpanishVoice.h"
 
 #include <QTextToSpeech>
 

@@ -1,4 +1,4 @@
-#include "TextToSpeechOutput.h"
+#include "output/TextToSpeechOutput.h"
 
 #include <atomic>
 #include <utility>
@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QtDebug>
 
-#include "SpanishVoice.h"
+#include "output/SpanishVoice.h"
 
 namespace tarvelin::app {
 

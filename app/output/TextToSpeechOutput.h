@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QVoice>
 
-#include "AudioOutputProbe.h"
-#include "SpeechOutput.h"
+#include "output/AudioOutputProbe.h"
+#include "output/SpeechOutput.h"
 
 namespace tarvelin::app {
 

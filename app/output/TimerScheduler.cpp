@@ -1,4 +1,4 @@
-#include "TimerScheduler.h"
+#include "output/TimerScheduler.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scheduler.h"
+#include "output/Scheduler.h"
 
 namespace tarvelin::app {
 

@@ -1,8 +1,8 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <cmath>
 
-#include "StoredValue.h"
+#include "settings/StoredValue.h"
 
 namespace tarvelin::app {
 

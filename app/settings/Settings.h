@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "SettingsOption.h"
+#include "settings/SettingsOption.h"
 #include "tarvelin/pipeline/FrameQuad.h"
 
 namespace tarvelin::app {

@@ -1,4 +1,4 @@
-#include "SettingsOption.h"
+#include "settings/SettingsOption.h"
 
 #include <QVariantMap>
 

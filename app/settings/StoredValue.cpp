@@ -1,4 +1,4 @@
-#include "StoredValue.h"
+#include "settings/StoredValue.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "AlertLog.h"
+#include "ui/AlertLog.h"
 
 #include <cstdio>
 

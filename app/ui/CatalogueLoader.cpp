@@ -1,9 +1,9 @@
-#include "CatalogueLoader.h"
+#include "ui/CatalogueLoader.h"
 
 #include <QMetaObject>
 #include <QTimer>
 
-#include "ChampionStore.h"
+#include "catalogue/ChampionStore.h"
 
 namespace tarvelin::app {
 

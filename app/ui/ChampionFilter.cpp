@@ -1,4 +1,4 @@
-#include "ChampionFilter.h"
+#include "ui/ChampionFilter.h"
 
 #include <QVariantMap>
 

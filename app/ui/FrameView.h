@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QVariantList>
 
-#include "SquareToQuad.h"
+#include "ui/SquareToQuad.h"
 
 namespace tarvelin::app {
 

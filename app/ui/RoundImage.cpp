@@ -1,4 +1,4 @@
-#include "RoundImage.h"
+#include "ui/RoundImage.h"
 
 #include <QCache>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "ScreenAwake.h"
+#include "ui/ScreenAwake.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

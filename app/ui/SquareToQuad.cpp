@@ -1,4 +1,4 @@
-#include "SquareToQuad.h"
+#include "ui/SquareToQuad.h"
 
 #include <cmath>
 

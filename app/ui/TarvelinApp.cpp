@@ -1,4 +1,4 @@
-#include "TarvelinApp.h"
+#include "ui/TarvelinApp.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
@@ -6,12 +6,12 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "AlertPlayer.h"
-#include "AppImageProvider.h"
-#include "AppModel.h"
-#include "CameraController.h"
-#include "DemoCatalogue.h"
-#include "Settings.h"
+#include "demo/DemoCatalogue.h"
+#include "frames/CameraController.h"
+#include "model/AppImageProvider.h"
+#include "model/AppModel.h"
+#include "output/AlertPlayer.h"
+#include "settings/Settings.h"
 
 // The screens' QML module is linked in statically.
 Q_IMPORT_QML_PLUGIN(TarvelinPlugin)

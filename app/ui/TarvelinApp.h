@@ -8,8 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "AlertLog.h"
-#include "LaunchOptions.h"
+#include "ui/AlertLog.h"
+#include "ui/LaunchOptions.h"
 
 class QQuickItem;
 class QQuickWindow;

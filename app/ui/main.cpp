@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "LaunchOptions.h"
-#include "TarvelinApp.h"
+#include "ui/LaunchOptions.h"
+#include "ui/TarvelinApp.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <QImage>
 #include <QThread>
 
-#include "DemoCatalogue.h"
-#include "DemoScene.h"
-#include "FrameProcessor.h"
+#include "demo/DemoCatalogue.h"
+#include "demo/DemoScene.h"
+#include "frames/FrameProcessor.h"
 
 namespace tarvelin::app {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
-#include "ChampionCache.h"
-#include "ChampionList.h"
-#include "DecodeBGRA.h"
 #include "TestData.h"
+#include "catalogue/ChampionCache.h"
+#include "catalogue/ChampionList.h"
+#include "catalogue/DecodeBGRA.h"
 
 namespace tarvelin::app {
 namespace {

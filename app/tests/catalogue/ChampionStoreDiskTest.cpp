@@ -2,10 +2,10 @@
 // cached before stays as it was.
 #include <gtest/gtest.h>
 
-#include "ChampionStore.h"
 #include "SmallDisk.h"
 #include "StoreWorld.h"
 #include "TestData.h"
+#include "catalogue/ChampionStore.h"
 
 namespace tarvelin::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "ChampionStore.h"
+#include "catalogue/ChampionStore.h"
 
 #include <memory>
 

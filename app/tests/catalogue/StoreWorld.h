@@ -11,10 +11,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "ChampionStore.h"
 #include "EventLoop.h"
 #include "HttpFixture.h"
 #include "TestData.h"
+#include "catalogue/ChampionStore.h"
 
 // A champion store's world for its tests: the loopback service, the cache folder, and waiting on the store.
 namespace tarvelin::app::test {

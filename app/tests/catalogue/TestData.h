@@ -14,7 +14,7 @@
 #include <QString>
 #include <ostream>
 
-#include "Champion.h"
+#include "catalogue/Champion.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

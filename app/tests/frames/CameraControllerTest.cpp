@@ -7,11 +7,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "CameraController.h"
-#include "DemoSource.h"
 #include "EventLoop.h"
-#include "FrameProcessor.h"
-#include "Settings.h"
+#include "demo/DemoSource.h"
+#include "frames/CameraController.h"
+#include "frames/FrameProcessor.h"
+#include "settings/Settings.h"
 
 namespace tarvelin::app::test {
 namespace {

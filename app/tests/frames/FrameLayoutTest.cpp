@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FrameProcessor.h"
-#include "MappedFrame.h"
 #include "TestFrames.h"
+#include "frames/FrameProcessor.h"
+#include "frames/MappedFrame.h"
 
 namespace tarvelin::app::test {
 namespace {

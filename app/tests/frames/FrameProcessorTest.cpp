@@ -7,8 +7,8 @@
 #include <QSemaphore>
 
 #include "EventLoop.h"
-#include "FrameProcessor.h"
 #include "TestFrames.h"
+#include "frames/FrameProcessor.h"
 #include "tarvelin/pipeline/FramePipeline.h"
 
 namespace tarvelin::app::test {

@@ -10,7 +10,7 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
-#include "FrameProcessor.h"
+#include "frames/FrameProcessor.h"
 #include "tarvelin/pipeline/FrameQuad.h"
 #include "tarvelin/pipeline/FrameResult.h"
 

@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "model/AppModel.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -9,10 +9,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "AlertPlayer.h"
 #include "EventLoop.h"
-#include "FrameProcessor.h"
-#include "Settings.h"
+#include "frames/FrameProcessor.h"
+#include "output/AlertPlayer.h"
+#include "settings/Settings.h"
 
 namespace tarvelin::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "MonitorTexts.h"
+#include "model/MonitorTexts.h"
 
 #include <gtest/gtest.h>
 

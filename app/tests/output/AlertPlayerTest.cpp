@@ -1,11 +1,11 @@
-#include "AlertPlayer.h"
+#include "output/AlertPlayer.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 
 #include "EventLoop.h"
 #include "OutputFakes.h"
-#include "TimerScheduler.h"
+#include "output/TimerScheduler.h"
 
 namespace tarvelin::app {
 namespace {

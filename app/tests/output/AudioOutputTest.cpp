@@ -7,13 +7,13 @@
 #include <QStandardPaths>
 #include <QTextToSpeech>
 
-#include "AlertPlayer.h"
-#include "AudioOutputProbe.h"
 #include "AudioRecorder.h"
-#include "AudioSinkToneOutput.h"
 #include "EventLoop.h"
-#include "TextToSpeechOutput.h"
-#include "TimerScheduler.h"
+#include "output/AlertPlayer.h"
+#include "output/AudioOutputProbe.h"
+#include "output/AudioSinkToneOutput.h"
+#include "output/TextToSpeechOutput.h"
+#include "output/TimerScheduler.h"
 
 namespace tarvelin::app {
 namespace {

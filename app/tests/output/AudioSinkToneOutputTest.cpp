@@ -1,4 +1,4 @@
-#include "AudioSinkToneOutput.h"
+#include "output/AudioSinkToneOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "Scheduler.h"
-#include "SpeechOutput.h"
-#include "ToneOutput.h"
+#include "output/Scheduler.h"
+#include "output/SpeechOutput.h"
+#include "output/ToneOutput.h"
 
 namespace tarvelin::app::test {
 

@@ -1,4 +1,4 @@
-#include "TextToSpeechOutput.h"
+#include "output/TextToSpeechOutput.h"
 
 #include <gtest/gtest.h>
 

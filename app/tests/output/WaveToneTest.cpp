@@ -1,4 +1,4 @@
-#include "WaveTone.h"
+#include "output/WaveTone.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "AlertLog.h"
+#include "ui/AlertLog.h"
 
 namespace tarvelin::app {
 namespace {

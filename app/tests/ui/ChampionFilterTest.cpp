@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ChampionFilter.h"
+#include "ui/ChampionFilter.h"
 
 namespace tarvelin::app {
 namespace {

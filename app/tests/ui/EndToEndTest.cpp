@@ -3,10 +3,10 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "AppModel.h"
 #include "EventLoop.h"
 #include "ScreenHarness.h"
-#include "TarvelinApp.h"
+#include "model/AppModel.h"
+#include "ui/TarvelinApp.h"
 
 namespace tarvelin::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
-#include "FrameView.h"
+#include "ui/FrameView.h"
 
 namespace tarvelin::app {
 namespace {

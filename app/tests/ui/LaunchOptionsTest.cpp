@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LaunchOptions.h"
+#include "ui/LaunchOptions.h"
 
 namespace tarvelin::app {
 namespace {

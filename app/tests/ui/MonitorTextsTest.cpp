@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MonitorTexts.h"
+#include "model/MonitorTexts.h"
 
 namespace tarvelin::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTcpSocket>
 
 #include "EventLoop.h"
-#include "RoundImage.h"
+#include "ui/RoundImage.h"
 
 namespace tarvelin::app {
 namespace {

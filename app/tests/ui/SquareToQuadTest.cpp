@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SquareToQuad.h"
+#include "ui/SquareToQuad.h"
 
 namespace tarvelin::app {
 namespace {

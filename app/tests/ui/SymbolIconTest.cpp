@@ -9,7 +9,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "SymbolIcon.h"
+#include "ui/SymbolIcon.h"
 
 namespace tarvelin::app {
 namespace {
