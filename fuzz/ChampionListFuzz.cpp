@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "ChampionList.h"
+#include "catalogue/ChampionList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarvelin::app;

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 
-#include "DecodeBGRA.h"
+#include "catalogue/DecodeBGRA.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Decoding runs as in the app, with an application object present for Qt's image-format plugins

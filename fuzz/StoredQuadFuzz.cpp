@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "StoredValue.h"
+#include "settings/StoredValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarvelin;
