@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <stdexcept>
 
 #include "tarvelin/pipeline/FramePipeline.h"
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "tarvelin/synth/Portrait.h"
-#include "veldrin/core/facade/GankAlertSession.h"
 
 namespace tarvelin::match {
 
@@ -34,17 +32,13 @@ void setUp(pipeline::FramePipeline& pipeline, const pipeline::FrameQuad& quad) {
     pipeline.setMonitoring(true);
 }
 
-// Records one analysed frame: its alerts, and what the analyser saw, with the radius range of a second
-// analyser fed the very squares the engine analysed (its calibration depends on nothing else).
-void record(const pipeline::PipelineOutput& out, std::int64_t ms, pipeline::FramePipeline& pipeline,
-            veldrin::core::MinimapAnalyzer& shadow, RoundLog& log) {
+// Records one analysed frame: its alerts, and what the analyser saw with the radius range it has learnt.
+void record(const pipeline::PipelineOutput& out, std::int64_t ms, RoundLog& log) {
     for (const veldrin::core::EngineAlert& alert : out.engineFrame.alerts) {
         log.alerts.push_back({ms, alert.level, alert.kind, alert.text});
     }
-    const std::span<const std::int32_t> square = pipeline.lastMinimap();
-    shadow.analyzeMinimap(RgbImage(SIZE, SIZE, std::vector<std::int32_t>(square.begin(), square.end())));
     log.frames.push_back({ms, out.engineFrame.junglerVisible, out.engineFrame.enemies.size(),
-                          out.engineFrame.bestScore, shadow.radiusRange()});
+                          out.engineFrame.bestScore, out.engineFrame.radiusRange});
 }
 
 }  // namespace
@@ -78,14 +72,13 @@ RoundLog RoundReplay::clean() {
     pipeline::FramePipeline pipeline;
     pipeline.setEnhancement(false);
     setUp(pipeline, pipeline::FrameQuad::wholeFrame());
-    veldrin::core::MinimapAnalyzer shadow(SIZE, veldrin::core::GankAlertSession::ringConfig());
     RoundLog log;
     for (std::int64_t ms = 0; ms < DemoScript::LOOP_MS; ms += FRAME_MS) {
         const std::optional<pipeline::PipelineOutput> out = pipeline.processMinimap(minimapAt(ms), ms);
         if (!out.has_value()) {
             throw std::logic_error("Cuadro sin analizar en " + std::to_string(ms) + " ms");
         }
-        record(*out, ms, pipeline, shadow, log);
+        record(*out, ms, log);
     }
     return log;
 }
@@ -93,7 +86,6 @@ RoundLog RoundReplay::clean() {
 RoundLog RoundReplay::filmed(synth::VirtualCamera& camera) {
     pipeline::FramePipeline pipeline;
     setUp(pipeline, camera.quad());
-    veldrin::core::MinimapAnalyzer shadow(SIZE, veldrin::core::GankAlertSession::ringConfig());
     RoundLog log;
     synth::FilmedFrame frame;
     for (std::int64_t ms = 0; ms < DemoScript::LOOP_MS; ms += FRAME_MS) {
@@ -104,7 +96,7 @@ RoundLog RoundReplay::filmed(synth::VirtualCamera& camera) {
         if (!out.has_value()) {
             throw std::logic_error("Cuadro sin analizar en " + std::to_string(ms) + " ms");
         }
-        record(*out, ms, pipeline, shadow, log);
+        record(*out, ms, log);
     }
     return log;
 }
