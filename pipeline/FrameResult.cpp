@@ -14,7 +14,7 @@ FrameResult makeFrameResult(const veldrin::core::EngineFrame& frame, std::int64_
     if (frame.lastSeenMs >= 0) {
         result.lastSeenAgo = static_cast<double>(nowMs - frame.lastSeenMs) / 1000.0;
     }
-    result.side = frame.side;
+    result.side = mapSideOf(frame.side);
     result.elapsedMs = frame.elapsedMs;
     return result;
 }
@@ -27,7 +27,7 @@ std::vector<PipelineAlert> gateAlerts(const veldrin::core::EngineFrame& frame, b
     }
     alerts.reserve(frame.alerts.size());
     for (const veldrin::core::EngineAlert& alert : frame.alerts) {
-        alerts.push_back({alert.level, alert.text, alert.kind});
+        alerts.push_back({alertLevelOf(alert.level), alert.text, alertKindOf(alert.kind)});
     }
     return alerts;
 }

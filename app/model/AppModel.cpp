@@ -113,16 +113,15 @@ QVariantMap AppModel::resultMap() const {
         {QStringLiteral("junglerVisible"), result_.junglerVisible},
         {QStringLiteral("zoneText"), optionalText(result_.zoneText)},
         {QStringLiteral("lastSeenAgo"), result_.lastSeenAgo ? QVariant(*result_.lastSeenAgo) : QVariant()},
-        {QStringLiteral("side"), optionalText(result_.side)},
         {QStringLiteral("elapsedMs"), static_cast<qlonglong>(result_.elapsedMs)}};
 }
 
-QVariantMap AppModel::lastAlertMap() const {
-    if (!lastAlert_) {
-        return {};
-    }
-    return {{QStringLiteral("level"), QString::fromStdString(lastAlert_->level)},
-            {QStringLiteral("text"), QString::fromStdString(lastAlert_->text)}};
+int AppModel::lastAlertLevel() const {
+    return static_cast<int>(lastAlert_ ? lastAlert_->level : pipeline::AlertLevel::UNKNOWN);
+}
+
+QString AppModel::lastAlertText() const {
+    return lastAlert_ ? QString::fromStdString(lastAlert_->text) : QString();
 }
 
 void AppModel::choose(const QString& id, const QString& name) {
@@ -143,28 +142,16 @@ void AppModel::announce(const QList<pipeline::PipelineAlert>& alerts) {
     if (!pick) {
         return;
     }
-    const QString level = QString::fromStdString(pick->level);
-    const QString text = QString::fromStdString(pick->text);
-    player_->play(level, text);
+    player_->play(pick->level, QString::fromStdString(pick->text));
     lastAlert_ = pick;
     Q_EMIT lastAlertChanged();
     alertClear_.start();  // restarting cancels the previous clear
-    Q_EMIT alertAnnounced(level, text, QString::fromStdString(pick->kind));
-}
-
-void AppModel::announce(const QVariantList& alerts) {
-    QList<pipeline::PipelineAlert> list;
-    for (const QVariant& entry : alerts) {
-        const QVariantMap map = entry.toMap();
-        list.append({map.value(QStringLiteral("level")).toString().toStdString(),
-                     map.value(QStringLiteral("text")).toString().toStdString(),
-                     map.value(QStringLiteral("kind")).toString().toStdString()});
-    }
-    announce(list);
+    Q_EMIT alertAnnounced(*pick);
 }
 
 void AppModel::testAlert() {
-    announce(QList<pipeline::PipelineAlert>{{"DANGER", settings_->testAlertText().toStdString(), ""}});
+    announce(QList<pipeline::PipelineAlert>{
+        {pipeline::AlertLevel::DANGER, settings_->testAlertText().toStdString(), std::nullopt}});
 }
 
 QString AppModel::statusText(bool monitoring) const {

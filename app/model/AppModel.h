@@ -60,7 +60,10 @@ class AppModel : public QObject {
     Q_PROPERTY(QString championError READ championError NOTIFY championErrorChanged)
     Q_PROPERTY(QVariantMap result READ resultMap NOTIFY resultChanged)
     Q_PROPERTY(bool hasAlert READ hasAlert NOTIFY lastAlertChanged)
-    Q_PROPERTY(QVariantMap lastAlert READ lastAlertMap NOTIFY lastAlertChanged)
+    // The banner's alert: its level (a pipeline::AlertLevel, named in QML as AlertLevel.DANGER, …) and
+    // sentence; UNKNOWN and empty while no banner is shown.
+    Q_PROPERTY(int lastAlertLevel READ lastAlertLevel NOTIFY lastAlertChanged)
+    Q_PROPERTY(QString lastAlertText READ lastAlertText NOTIFY lastAlertChanged)
     Q_PROPERTY(QUrl loupe READ loupe NOTIFY loupeChanged)
     Q_PROPERTY(QImage previewFrame READ previewFrame NOTIFY previewFrameChanged)
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY previewFrameChanged)
@@ -91,7 +94,8 @@ public:
     QVariantMap resultMap() const;
     bool hasAlert() const { return lastAlert_.has_value(); }
     std::optional<pipeline::PipelineAlert> lastAlert() const { return lastAlert_; }
-    QVariantMap lastAlertMap() const;
+    int lastAlertLevel() const;
+    QString lastAlertText() const;
     QUrl loupe() const;
     QImage previewFrame() const { return preview_; }
     // The chosen champion's portrait as the store returned it (PNG bytes), empty when none is shown.
@@ -105,9 +109,7 @@ public:
     Q_INVOKABLE void retryChampionIconIfNeeded();
     // Plays the most severe alert of the list and shows it as the banner for BANNER_MS.
     void announce(const QList<pipeline::PipelineAlert>& alerts);
-    // The same from QML: a list of {level, text} maps.
-    Q_INVOKABLE void announce(const QVariantList& alerts);
-    // The setup screen's sample alert: the role's sentence at "DANGER".
+    // The setup screen's sample alert: the role's sentence at DANGER, without a kind.
     Q_INVOKABLE void testAlert();
 
     Q_INVOKABLE QString statusText(bool monitoring) const;
@@ -120,9 +122,9 @@ Q_SIGNALS:
     void lastAlertChanged();
     void loupeChanged();
     void previewFrameChanged();
-    // Every alert that was played, as it was played (the level, the sentence and the engine's kind name,
-    // empty for alerts that did not come from the engine).
-    void alertAnnounced(const QString& level, const QString& text, const QString& kind);
+    // Every alert that was played, as it was played (its kind is absent for alerts that did not come from
+    // the engine).
+    void alertAnnounced(const tarvelin::pipeline::PipelineAlert& alert);
 
 private:
     Settings* settingsPtr() { return settings_.get(); }

@@ -10,6 +10,18 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QString sideText(std::optional<pipeline::MapSide> side) {
+    switch (side.value_or(pipeline::MapSide::UNKNOWN)) {
+        case pipeline::MapSide::BLUE:
+            return QStringLiteral("lado azul");
+        case pipeline::MapSide::RED:
+            return QStringLiteral("lado rojo");
+        case pipeline::MapSide::UNKNOWN:
+            break;
+    }
+    return QStringLiteral("lado ?");
+}
+
 }  // namespace
 
 QString monitorStatusText(const pipeline::FrameResult& result, bool hasChampion, bool monitoring) {
@@ -36,13 +48,7 @@ QString monitorDetailText(const pipeline::FrameResult& result) {
     QString text =
         count == 1 ? QStringLiteral("1 enemigo") : QString::number(count) + QStringLiteral(" enemigos");
     text += QStringLiteral(" · ");
-    if (result.side == std::optional<std::string>("BLUE")) {
-        text += QStringLiteral("lado azul");
-    } else if (result.side == std::optional<std::string>("RED")) {
-        text += QStringLiteral("lado rojo");
-    } else {
-        text += QStringLiteral("lado ?");
-    }
+    text += sideText(result.side);
     text += QStringLiteral(" · ") + QString::number(result.elapsedMs) + QStringLiteral(" ms");
     return text;
 }

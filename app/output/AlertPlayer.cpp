@@ -68,14 +68,14 @@ void AlertPlayer::setVibrate(bool on) {
     }
 }
 
-void AlertPlayer::play(const QString& level, const QString& text) {
+void AlertPlayer::play(pipeline::AlertLevel level, const QString& text) {
     release_->cancel();
     session_.activate();
     if (sounds_) {
         tones_->play(level);
     }
-    if (vibrate_ && level != QLatin1String("INFO")) {
-        haptics_.notify(level == QLatin1String("DANGER") ? HapticKind::ERROR : HapticKind::WARNING);
+    if (vibrate_ && level != pipeline::AlertLevel::INFO) {
+        haptics_.notify(level == pipeline::AlertLevel::DANGER ? HapticKind::ERROR : HapticKind::WARNING);
     }
     if (!voice_) {
         scheduleRelease(RELEASE_AFTER_PLAY);

@@ -20,8 +20,8 @@ namespace tarvelin::app {
 //
 // play(level, text), in this order:
 //   1. cancel the pending release of the audio session, and activate the session;
-//   2. sounds on and the level has a tone ("INFO", "WARNING", "DANGER"): play it from its start;
-//   3. vibrate on and the level is not "INFO": notify ERROR for "DANGER", WARNING for any other level;
+//   2. sounds on and the level has a tone (INFO, WARNING, DANGER): play it from its start;
+//   3. vibrate on and the level is not INFO: notify ERROR for DANGER, WARNING for any other level;
 //   4. voice on: speak the text after 0.35 s when sounds are on (the tone is heard first), else on the next
 //      turn of the event loop; a sentence still being spoken is stopped first, so the newest alert wins;
 //      voice off: release the session 1.0 s from now.
@@ -41,7 +41,7 @@ class AlertPlayer : public QObject {
     Q_PROPERTY(bool sessionActive READ sessionActive NOTIFY sessionActiveChanged)
 
 public:
-    // The tone is heard before the sentence starts (the longest pattern, "DANGER", lasts 0.46 s).
+    // The tone is heard before the sentence starts (the longest pattern, DANGER's, lasts 0.46 s).
     static constexpr std::chrono::milliseconds SPEECH_DELAY_AFTER_TONE{350};
     // Other audio comes back shortly after the last sentence, not between two close alerts.
     static constexpr std::chrono::milliseconds RELEASE_AFTER_SPEECH{300};
@@ -70,8 +70,8 @@ public:
     void setSounds(bool on);
     void setVibrate(bool on);
 
-    // `level` is an alert level's name; `text` the sentence to speak.
-    Q_INVOKABLE void play(const QString& level, const QString& text);
+    // `text` is the sentence to speak.
+    void play(pipeline::AlertLevel level, const QString& text);
     Q_INVOKABLE void silence();
     // Starts the speech engine ahead of the first alert (it takes seconds to start; until it is ready a
     // sentence waits). The app calls it once its window is up.

@@ -8,8 +8,8 @@ namespace tarvelin::app {
 
 AudioSinkToneOutput::AudioSinkToneOutput(AudioOutputProbe hasAudioOutput, QObject* parent)
     : QObject(parent), hasAudioOutput_(std::move(hasAudioOutput)) {
-    for (const QString& level :
-         {QStringLiteral("INFO"), QStringLiteral("WARNING"), QStringLiteral("DANGER")}) {
+    for (const pipeline::AlertLevel level :
+         {pipeline::AlertLevel::INFO, pipeline::AlertLevel::WARNING, pipeline::AlertLevel::DANGER}) {
         // Our own bytes always read back; a level whose WAVE did not would simply have no tone.
         const std::optional<WavePcm> wave = readWave(toneWave(level));
         if (!wave || wave->bitsPerSample != 16) {
@@ -33,15 +33,15 @@ AudioSinkToneOutput::~AudioSinkToneOutput() {
     }
 }
 
-QStringList AudioSinkToneOutput::levels() const {
-    QStringList result;
+QList<pipeline::AlertLevel> AudioSinkToneOutput::levels() const {
+    QList<pipeline::AlertLevel> result;
     for (const auto& [level, tone] : tones_) {
         result.append(level);
     }
     return result;
 }
 
-void AudioSinkToneOutput::play(const QString& level) {
+void AudioSinkToneOutput::play(pipeline::AlertLevel level) {
     const auto found = tones_.find(level);
     if (found == tones_.end()) {
         return;

@@ -27,11 +27,11 @@ public:
                                  QObject* parent = nullptr);
     ~AudioSinkToneOutput() override;
 
-    void play(const QString& level) override;
+    void play(pipeline::AlertLevel level) override;
     void stop() override;
 
-    // The levels that have a tone ("INFO", "WARNING", "DANGER").
-    QStringList levels() const;
+    // The levels that have a tone (INFO, WARNING, DANGER).
+    QList<pipeline::AlertLevel> levels() const;
 
 private:
     struct Tone {
@@ -44,7 +44,7 @@ private:
     void warnOnce(const QString& reason);
 
     AudioOutputProbe hasAudioOutput_;
-    std::map<QString, std::unique_ptr<Tone>> tones_;
+    std::map<pipeline::AlertLevel, std::unique_ptr<Tone>> tones_;
     QSet<QString> warned_;
 };
 

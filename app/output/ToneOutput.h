@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "tarvelin/pipeline/EngineTypes.h"
 
 namespace tarvelin::app {
 
@@ -11,7 +11,7 @@ public:
 
     // Plays the level's tone from its start, cutting off that tone if it is still playing; a level without
     // a tone plays nothing.
-    virtual void play(const QString& level) = 0;
+    virtual void play(pipeline::AlertLevel level) = 0;
     // Stops every tone at once.
     virtual void stop() = 0;
 };

@@ -48,15 +48,16 @@ bool tagAt(const QByteArray& in, qsizetype at, const char* tag) {
 
 }  // namespace
 
-std::span<const TonePulse> tonePulses(const QString& level) {
-    if (level == QLatin1String("INFO")) {
-        return INFO_PULSES;
-    }
-    if (level == QLatin1String("WARNING")) {
-        return WARNING_PULSES;
-    }
-    if (level == QLatin1String("DANGER")) {
-        return DANGER_PULSES;
+std::span<const TonePulse> tonePulses(pipeline::AlertLevel level) {
+    switch (level) {
+        case pipeline::AlertLevel::INFO:
+            return INFO_PULSES;
+        case pipeline::AlertLevel::WARNING:
+            return WARNING_PULSES;
+        case pipeline::AlertLevel::DANGER:
+            return DANGER_PULSES;
+        case pipeline::AlertLevel::UNKNOWN:
+            break;
     }
     return {};
 }
@@ -104,7 +105,7 @@ QByteArray waveBytes(std::span<const std::int16_t> samples) {
     return out;
 }
 
-QByteArray toneWave(const QString& level) {
+QByteArray toneWave(pipeline::AlertLevel level) {
     const std::span<const TonePulse> pulses = tonePulses(level);
     return pulses.empty() ? QByteArray() : waveBytes(toneSamples(pulses));
 }

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "tarvelin/pipeline/EngineTypes.h"
+
 namespace tarvelin::app {
 
 // One pulse of an alert's tone pattern: a sine at `frequencyHz` (0 is a silent gap) lasting `seconds`.
@@ -24,9 +26,9 @@ inline constexpr double TONE_LEVEL = 0.6;
 // Length of the linear fade-in and fade-out at each end of a pulse, in samples (9 ms), so no pulse clicks.
 inline constexpr int TONE_FADE_SAMPLES = 400;
 
-// The pattern of an alert level: "INFO" one short A5; "WARNING" two B5 beeps; "DANGER" three E6 beeps, the
-// last one longer. Empty for any other level (it has no tone).
-std::span<const TonePulse> tonePulses(const QString& level);
+// The pattern of an alert level: INFO one short A5; WARNING two B5 beeps; DANGER three E6 beeps, the last
+// one longer. Empty for UNKNOWN (it has no tone).
+std::span<const TonePulse> tonePulses(pipeline::AlertLevel level);
 
 // The samples of a pattern. Each pulse has n = seconds × 44100 samples (truncated; n = 0 adds nothing);
 // sample k of a sounding pulse is sin(2π·f·k / 44100) × e(k) × 0.6 × 32767 truncated toward zero, with the
@@ -38,7 +40,7 @@ std::vector<std::int16_t> toneSamples(std::span<const TonePulse> pulses);
 QByteArray waveBytes(std::span<const std::int16_t> samples);
 
 // The tone of an alert level as WAVE bytes; empty for a level without a tone.
-QByteArray toneWave(const QString& level);
+QByteArray toneWave(pipeline::AlertLevel level);
 
 // What a sink needs to play WAVE bytes: the format and the PCM after the header.
 struct WavePcm {

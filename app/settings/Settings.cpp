@@ -61,10 +61,9 @@ void Settings::readAll() {
     // A damaged file yields whatever lines QSettings could read; every other key takes its default.
     championId_ = stored::readText(store_.value(KEY_CHAMPION_ID)).value_or(QString());
     championName_ = stored::readText(store_.value(KEY_CHAMPION_NAME)).value_or(QString());
-    role_ = stored::readText(store_.value(KEY_ROLE)).value_or(QString::fromLatin1(DEFAULT_ROLE));
-    side_ = stored::readText(store_.value(KEY_SIDE)).value_or(QString::fromLatin1(DEFAULT_SIDE));
-    sensitivity_ =
-        stored::readText(store_.value(KEY_SENSITIVITY)).value_or(QString::fromLatin1(DEFAULT_SENSITIVITY));
+    role_ = readChoice(KEY_ROLE, roleFromText, DEFAULT_ROLE);
+    side_ = readChoice(KEY_SIDE, sideChoiceFromText, DEFAULT_SIDE);
+    sensitivity_ = readChoice(KEY_SENSITIVITY, sensitivityFromText, DEFAULT_SENSITIVITY);
     voice_ = stored::readBool(store_.value(KEY_VOICE)).value_or(true);
     sounds_ = stored::readBool(store_.value(KEY_SOUNDS)).value_or(true);
     vibrate_ = stored::readBool(store_.value(KEY_VIBRATE)).value_or(true);
@@ -92,14 +91,34 @@ std::optional<QString> Settings::championIdValue() const {
     return championId_;
 }
 
-void Settings::setText(QString& field, const QString& value, const QString& key, void (Settings::*notify)()) {
-    if (field == value) {
+template <class E>
+E Settings::readChoice(const QString& key, std::optional<E> (*fromText)(const QString&), E fallback) {
+    if (!store_.contains(key)) {
+        return fallback;
+    }
+    const std::optional<QString> text = stored::readText(store_.value(key));
+    const std::optional<E> value = text ? fromText(*text) : std::nullopt;
+    if (!value) {
+        unread_.insert(key);
+        return fallback;
+    }
+    return *value;
+}
+
+template <class E>
+void Settings::setChoice(E& field, E value, const QString& key, void (Settings::*notify)()) {
+    const bool changedValue = field != value;
+    if (!changedValue && !unread_.contains(key)) {
         return;
     }
+    unread_.remove(key);
     field = value;
-    write(key, value);
-    Q_EMIT(this->*notify)();
-    Q_EMIT changed();
+    const std::string_view text = textOf(value);
+    write(key, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (changedValue) {
+        Q_EMIT(this->*notify)();
+        Q_EMIT changed();
+    }
 }
 
 void Settings::setSwitch(bool& field, bool value, const QString& key, void (Settings::*notify)()) {
@@ -136,14 +155,30 @@ void Settings::setOptionalText(QString& field, const QString& value, const QStri
     Q_EMIT changed();
 }
 
-void Settings::setRole(const QString& role) {
-    setText(role_, role, KEY_ROLE, &Settings::roleChanged);
+void Settings::setRole(Role role) {
+    setChoice(role_, role, KEY_ROLE, &Settings::roleChanged);
 }
-void Settings::setSide(const QString& side) {
-    setText(side_, side, KEY_SIDE, &Settings::sideChanged);
+void Settings::setSide(SideChoice side) {
+    setChoice(side_, side, KEY_SIDE, &Settings::sideChanged);
 }
-void Settings::setSensitivity(const QString& sensitivity) {
-    setText(sensitivity_, sensitivity, KEY_SENSITIVITY, &Settings::sensitivityChanged);
+void Settings::setSensitivity(Sensitivity sensitivity) {
+    setChoice(sensitivity_, sensitivity, KEY_SENSITIVITY, &Settings::sensitivityChanged);
+}
+
+void Settings::setRoleValue(int value) {
+    if (const std::optional<Role> role = roleFromValue(value)) {
+        setRole(*role);
+    }
+}
+void Settings::setSideValue(int value) {
+    if (const std::optional<SideChoice> side = sideChoiceFromValue(value)) {
+        setSide(*side);
+    }
+}
+void Settings::setSensitivityValue(int value) {
+    if (const std::optional<Sensitivity> sensitivity = sensitivityFromValue(value)) {
+        setSensitivity(*sensitivity);
+    }
 }
 
 void Settings::setVoice(bool on) {
@@ -237,9 +272,9 @@ void Settings::resetQuad() {
 
 std::map<std::string, std::string> Settings::engineMap() const {
     std::map<std::string, std::string> map{
-        {"role", utf8(role_)},
-        {"side", utf8(side_)},
-        {"sensitivity", utf8(sensitivity_)},
+        {"role", std::string(textOf(role_))},
+        {"side", std::string(textOf(side_))},
+        {"sensitivity", std::string(textOf(sensitivity_))},
         {"voice", switchText(voice_)},
         {"sounds", switchText(sounds_)},
         {"vibrate", switchText(vibrate_)},

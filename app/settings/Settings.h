@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <QSet>
+
 #include <QObject>
 #include <QPointF>
 #include <QSettings>
@@ -20,29 +22,33 @@ namespace tarvelin::app {
 //   property              key                    stored as                      default
 //   championId            "championId"           text, key removed when absent  absent
 //   championName          "championName"         text, key removed when absent  absent
-//   role                  "role"                 text                           "MID"
-//   side                  "side"                 text                           "AUTO"
-//   sensitivity           "sensitivity"          text                           "NORMAL"
+//   role                  "role"                 text (textOf)                  Role::MID
+//   side                  "side"                 text (textOf)                  SideChoice::AUTO
+//   sensitivity           "sensitivity"          text (textOf)                  Sensitivity::NORMAL
 //   voice, sounds, vibrate, announceZoneChanges   Boolean                        true
 //   announceMissing       "announceMissing"      Boolean                        false
 //   enhanceImage          "enhanceImage"         Boolean                        true
 //   quad                  "quadSensor"           FrameQuad::serialized()        FrameQuad::defaultQuad()
 //   zoom (the camera's)   "zoom"                 double                         1 (never below 1)
 //
-// Every key is read once, at construction. A value that is missing, of the wrong type, out of range or
-// unparsable reads as its default and nothing is reported; a settings file that is damaged or unreadable
-// never stops the app (QSettings keeps every line it could read). Texts are not checked against the option
-// lists: an unknown role is kept and handed to the engine as it is.
+// Every key is read once, at construction. A value that is missing, of the wrong type, out of range,
+// unparsable or not one of its options (a role "JUNGLA", a sensitivity "999") reads as its default — on
+// screen and in use — and nothing is reported; a settings file that is damaged or unreadable never stops the
+// app (QSettings keeps every line it could read). The file keeps what it had until the user sets that value.
 //
 // Each setter that changes a value writes it at once (and syncs the file), then emits the property's own
-// signal and `changed()`. Setting a value equal to the current one writes and emits nothing. GUI thread only.
+// signal and `changed()`. Setting a value equal to the current one emits nothing, and writes only to replace
+// a stored value that did not read. GUI thread only.
+//
+// QML sees role, side and sensitivity as the numbers of their options (SettingsOption::value); a number
+// that is no option is ignored.
 class Settings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString championId READ championId WRITE setChampionId NOTIFY championIdChanged)
     Q_PROPERTY(QString championName READ championName WRITE setChampionName NOTIFY championNameChanged)
-    Q_PROPERTY(QString role READ role WRITE setRole NOTIFY roleChanged)
-    Q_PROPERTY(QString side READ side WRITE setSide NOTIFY sideChanged)
-    Q_PROPERTY(QString sensitivity READ sensitivity WRITE setSensitivity NOTIFY sensitivityChanged)
+    Q_PROPERTY(int role READ roleValue WRITE setRoleValue NOTIFY roleChanged)
+    Q_PROPERTY(int side READ sideValue WRITE setSideValue NOTIFY sideChanged)
+    Q_PROPERTY(int sensitivity READ sensitivityValue WRITE setSensitivityValue NOTIFY sensitivityChanged)
     Q_PROPERTY(bool voice READ voice WRITE setVoice NOTIFY voiceChanged)
     Q_PROPERTY(bool sounds READ sounds WRITE setSounds NOTIFY soundsChanged)
     Q_PROPERTY(bool vibrate READ vibrate WRITE setVibrate NOTIFY vibrateChanged)
@@ -62,9 +68,9 @@ public:
     using Option = SettingsOption;
 
     // Defaults of a fresh install.
-    static constexpr const char* DEFAULT_ROLE = "MID";
-    static constexpr const char* DEFAULT_SIDE = "AUTO";
-    static constexpr const char* DEFAULT_SENSITIVITY = "NORMAL";
+    static constexpr Role DEFAULT_ROLE = Role::MID;
+    static constexpr SideChoice DEFAULT_SIDE = SideChoice::AUTO;
+    static constexpr Sensitivity DEFAULT_SENSITIVITY = Sensitivity::NORMAL;
     static constexpr double DEFAULT_ZOOM = 1.0;
 
     // The app's own store: QSettings("Tarvelin", "Tarvelin").
@@ -80,12 +86,19 @@ public:
     void setChampionId(const QString& id);
     void setChampionName(const QString& name);
 
-    QString role() const { return role_; }
-    QString side() const { return side_; }
-    QString sensitivity() const { return sensitivity_; }
-    void setRole(const QString& role);
-    void setSide(const QString& side);
-    void setSensitivity(const QString& sensitivity);
+    Role role() const { return role_; }
+    SideChoice side() const { return side_; }
+    Sensitivity sensitivity() const { return sensitivity_; }
+    void setRole(Role role);
+    void setSide(SideChoice side);
+    void setSensitivity(Sensitivity sensitivity);
+    // The same as option numbers, for QML.
+    int roleValue() const { return static_cast<int>(role_); }
+    int sideValue() const { return static_cast<int>(side_); }
+    int sensitivityValue() const { return static_cast<int>(sensitivity_); }
+    void setRoleValue(int value);
+    void setSideValue(int value);
+    void setSensitivityValue(int value);
 
     bool voice() const { return voice_; }
     bool sounds() const { return sounds_; }
@@ -147,7 +160,10 @@ private:
     void readAll();
     void write(const QString& key, const QVariant& value);
     void remove(const QString& key);
-    void setText(QString& field, const QString& value, const QString& key, void (Settings::*notify)());
+    template <class E>
+    void setChoice(E& field, E value, const QString& key, void (Settings::*notify)());
+    template <class E>
+    E readChoice(const QString& key, std::optional<E> (*fromText)(const QString&), E fallback);
     void setOptionalText(QString& field, const QString& value, const QString& key,
                          void (Settings::*notify)());
     void setSwitch(bool& field, bool value, const QString& key, void (Settings::*notify)());
@@ -155,9 +171,11 @@ private:
     QSettings store_;
     QString championId_;
     QString championName_;
-    QString role_;
-    QString side_;
-    QString sensitivity_;
+    Role role_ = DEFAULT_ROLE;
+    SideChoice side_ = DEFAULT_SIDE;
+    Sensitivity sensitivity_ = DEFAULT_SENSITIVITY;
+    // Keys whose stored value did not read: the first set writes over them even when it sets the default.
+    QSet<QString> unread_;
     bool voice_ = true;
     bool sounds_ = true;
     bool vibrate_ = true;

@@ -15,6 +15,10 @@ QByteArray jsonString(const QString& text) {
     return array.mid(1, array.size() - 2);
 }
 
+QByteArray jsonString(std::string_view text) {
+    return jsonString(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 }  // namespace
 
 std::unique_ptr<AlertLog> AlertLog::open(const QString& path, QString* error) {
@@ -36,15 +40,15 @@ std::unique_ptr<AlertLog> AlertLog::open(const QString& path, QString* error) {
     return log;
 }
 
-QByteArray AlertLog::line(qint64 t, const QString& level, const QString& kind, const QString& text) {
+QByteArray AlertLog::line(qint64 t, const pipeline::PipelineAlert& alert) {
     return QByteArrayLiteral("{\"t\":") + QByteArray::number(t) + QByteArrayLiteral(",\"level\":") +
-           jsonString(level) + QByteArrayLiteral(",\"kind\":") +
-           (kind.isEmpty() ? QByteArrayLiteral("null") : jsonString(kind)) + QByteArrayLiteral(",\"text\":") +
-           jsonString(text) + '}';
+           jsonString(name(alert.level)) + QByteArrayLiteral(",\"kind\":") +
+           (alert.kind ? jsonString(name(*alert.kind)) : QByteArrayLiteral("null")) +
+           QByteArrayLiteral(",\"text\":") + jsonString(QString::fromStdString(alert.text)) + '}';
 }
 
-void AlertLog::write(qint64 t, const QString& level, const QString& kind, const QString& text) {
-    file_.write(line(t, level, kind, text) + '\n');
+void AlertLog::write(qint64 t, const pipeline::PipelineAlert& alert) {
+    file_.write(line(t, alert) + '\n');
     file_.flush();
 }
 

@@ -74,9 +74,7 @@ bool TarvelinApp::start(QString* error) {
     }
     if (alertLog_) {
         connect(model_.get(), &AppModel::alertAnnounced, this,
-                [this](const QString& level, const QString& text, const QString& kind) {
-                    alertLog_->write(clock_.elapsed(), level, kind, text);
-                });
+                [this](const pipeline::PipelineAlert& alert) { alertLog_->write(clock_.elapsed(), alert); });
     }
 
     engine_ = std::make_unique<QQmlApplicationEngine>();

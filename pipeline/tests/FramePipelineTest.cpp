@@ -117,8 +117,8 @@ TEST_F(FramePipelineTest, PassesAlertsOnlyWhileMonitoringAndResetsWhenMonitoring
     out = process(frame_, 1000);
     ASSERT_EQ(out->engineFrame.alerts.size(), 1u);
     EXPECT_EQ(out->alerts,
-              (std::vector<PipelineAlert>{{out->engineFrame.alerts[0].level, out->engineFrame.alerts[0].text,
-                                           out->engineFrame.alerts[0].kind}}));
+              (std::vector<PipelineAlert>{{alertLevelOf(out->engineFrame.alerts[0].level),
+                                           out->engineFrame.alerts[0].text, AlertKind::APPEARED}}));
 
     // On again while on: no reset.
     pipeline_.setMonitoring(true);

@@ -31,7 +31,7 @@ TEST(FrameResult, CarriesTheEngineFrameForTheApp) {
     expected.junglerVisible = true;
     expected.zoneText = "río top";
     expected.lastSeenAgo = 1.5;
-    expected.side = "BLUE";
+    expected.side = MapSide::BLUE;
     expected.elapsedMs = 3;
     EXPECT_EQ(result, expected) << veldrin::core::toString(result);
 }
@@ -48,7 +48,7 @@ TEST(FrameResult, LastSeenAgoIsAbsentUntilTheJunglerWasSeen) {
 
 TEST(FrameResult, AlertsPassOnlyWhileMonitoringWithAChampion) {
     const EngineFrame frame = frameWithEverything();
-    const std::vector<PipelineAlert> passed{{"WARNING", "Jungla en río top", "APPEARED"}};
+    const std::vector<PipelineAlert> passed{{AlertLevel::WARNING, "Jungla en río top", AlertKind::APPEARED}};
     const struct {
         bool monitoring;
         bool hasChampion;

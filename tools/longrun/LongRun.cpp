@@ -28,6 +28,7 @@
 #include "demo/DemoCatalogue.h"
 #include "demo/DemoScene.h"
 #include "frames/FrameProcessor.h"
+#include "veldrin/core/map/MapEnums.h"
 
 namespace tarvelin::app {
 namespace {
@@ -78,7 +79,9 @@ public:
                          [this](const QList<pipeline::PipelineAlert>& alerts) { alerts_ += alerts.size(); });
         const QImage portrait =
             QImage::fromData(demoPortraitPng()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        processor_.configure({{"role", "MID"}, {"announceMissing", "true"}}, demoQuad());
+        processor_.configure({{"role", std::string(veldrin::core::name(veldrin::core::Role::MID))},
+                              {"announceMissing", "true"}},
+                             demoQuad());
         processor_.setChampion(demoChampionId(),
                                QByteArray(reinterpret_cast<const char*>(portrait.constBits()),
                                           static_cast<qsizetype>(portrait.sizeInBytes())),

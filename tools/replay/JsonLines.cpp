@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tarvelin/pipeline/EngineTypes.h"
 #include "veldrin/core/common/NumberText.h"
 
 namespace tarvelin::replay {
@@ -11,6 +12,10 @@ namespace {
 
 std::string optionalString(const std::optional<std::string>& text) {
     return text ? jsonString(*text) : "null";
+}
+
+std::string sideString(std::optional<pipeline::MapSide> side) {
+    return side ? jsonString(name(*side)) : "null";
 }
 
 }  // namespace
@@ -68,7 +73,8 @@ std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::c
     line += frame.junglerVisible ? "true" : "false";
     line += ",\"zone\":" + optionalString(frame.zoneText) +
             ",\"lastSeenMs\":" + std::to_string(frame.lastSeenMs) +
-            ",\"side\":" + optionalString(frame.side) + ",\"bestScore\":" + jsonNumber(frame.bestScore) +
+            ",\"side\":" + sideString(pipeline::mapSideOf(frame.side)) +
+            ",\"bestScore\":" + jsonNumber(frame.bestScore) +
             ",\"elapsedMs\":" + std::to_string(frame.elapsedMs) + ",\"radiusRange\":[" +
             jsonNumber(frame.radiusRange.first) + "," + jsonNumber(frame.radiusRange.second) +
             "],\"alerts\":[";
@@ -76,7 +82,8 @@ std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::c
         for (std::size_t i = 0; i < frame.alerts.size(); ++i) {
             const veldrin::core::EngineAlert& alert = frame.alerts[i];
             line += i == 0 ? "{" : ",{";
-            line += "\"level\":" + jsonString(alert.level) + ",\"kind\":" + jsonString(alert.kind) +
+            line += "\"level\":" + jsonString(name(pipeline::alertLevelOf(alert.level))) +
+                    ",\"kind\":" + jsonString(name(pipeline::alertKindOf(alert.kind))) +
                     ",\"text\":" + jsonString(alert.text) + "}";
         }
     }

@@ -15,12 +15,15 @@ namespace {
 const cv::Scalar OUTLINE(20, 20, 20);
 const cv::Scalar TEXT(255, 255, 255);
 
-cv::Scalar levelColour(const std::string& level) {
-    if (level == "DANGER") {
-        return {40, 40, 255};
-    }
-    if (level == "WARNING") {
-        return {0, 200, 255};
+cv::Scalar levelColour(pipeline::AlertLevel level) {
+    switch (level) {
+        case pipeline::AlertLevel::DANGER:
+            return {40, 40, 255};
+        case pipeline::AlertLevel::WARNING:
+            return {0, 200, 255};
+        case pipeline::AlertLevel::INFO:
+        case pipeline::AlertLevel::UNKNOWN:
+            break;
     }
     return {255, 220, 120};
 }
@@ -52,17 +55,24 @@ std::string seconds(std::int64_t tMs) {
 
 // Short Spanish name of an alert kind for the picture. OpenCV's built-in fonts draw ASCII only, so the
 // words are chosen to need no accents.
-std::string kindLabel(const std::string& kind) {
-    static const std::pair<const char*, const char*> LABELS[] = {
-        {"APPEARED", "Aparece"}, {"ZONE_CHANGE", "Cambia de zona"}, {"DANGER", "Peligro"}, {"GANK", "Gank"},
-        {"INVADE", "Invade"},    {"MISSING", "Desaparece"},
-    };
-    for (const auto& [name, text] : LABELS) {
-        if (kind == name) {
-            return text;
-        }
+std::string kindLabel(std::optional<pipeline::AlertKind> kind) {
+    switch (kind.value_or(pipeline::AlertKind::UNKNOWN)) {
+        case pipeline::AlertKind::APPEARED:
+            return "Aparece";
+        case pipeline::AlertKind::ZONE_CHANGE:
+            return "Cambia de zona";
+        case pipeline::AlertKind::DANGER:
+            return "Peligro";
+        case pipeline::AlertKind::GANK:
+            return "Gank";
+        case pipeline::AlertKind::INVADE:
+            return "Invade";
+        case pipeline::AlertKind::MISSING:
+            return "Desaparece";
+        case pipeline::AlertKind::UNKNOWN:
+            break;
     }
-    return kind;
+    return "Alerta";
 }
 
 void label(cv::Mat& picture, const std::string& text, cv::Point at, const cv::Scalar& colour) {
@@ -83,7 +93,7 @@ void TrackPicture::add(std::int64_t tMs, const pipeline::PipelineOutput& output)
     if (output.alerts.empty() || sightings_.empty()) {
         return;
     }
-    for (const veldrin::core::EngineAlert& alert : output.engineFrame.alerts) {
+    for (const pipeline::PipelineAlert& alert : output.alerts) {
         marks_.push_back({tMs, sightings_.back().x, sightings_.back().y, alert.level, alert.kind});
     }
 }

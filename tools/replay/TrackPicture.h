@@ -38,8 +38,8 @@ private:
         std::int64_t tMs;
         double x;
         double y;
-        std::string level;
-        std::string kind;
+        pipeline::AlertLevel level;
+        std::optional<pipeline::AlertKind> kind;
     };
     std::vector<Sighting> sightings_;
     std::vector<Mark> marks_;

@@ -130,7 +130,8 @@ std::vector<std::string> watch(const std::string& role, std::int64_t fromMs, std
             EXPECT_LT(std::hypot(found->x - truth->x, found->y - truth->y), 0.02) << t;
         }
         if (t >= fromMs + 1'000) {
-            EXPECT_EQ(out->result.side, "BLUE") << t;  // the enemy's red gathers in the top-right half
+            EXPECT_EQ(out->result.side, pipeline::MapSide::BLUE)
+                << t;  // the enemy's red gathers in the top-right half
         }
     }
     return kinds;
@@ -174,7 +175,7 @@ TEST(DemoScene, DrivenLiveTheJunglerIsFoundAndAnnounced) {
     ASSERT_TRUE(waitUntil([&] { return !log.alerts.isEmpty(); }, 15s));
     camera.stop();
     EXPECT_TRUE(std::ranges::any_of(log.results, &pipeline::FrameResult::junglerVisible));
-    EXPECT_EQ(log.alerts.front().front().level, "WARNING");  // it appears
+    EXPECT_EQ(log.alerts.front().front().level, pipeline::AlertLevel::WARNING);  // it appears
     EXPECT_FALSE(log.previews.isEmpty());
 }
 

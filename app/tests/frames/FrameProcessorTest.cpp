@@ -115,7 +115,7 @@ TEST_P(FrameProcessorGate, PassesAlertsOnlyWhileMonitoringWithAPortrait) {
     EXPECT_EQ(rig.alertCount() > 0, c.alerts);
     if (c.alerts) {
         ASSERT_EQ(rig.log.alerts.size(), 1);  // the appearance, once confirmed by a second sighting
-        EXPECT_EQ(rig.log.alerts.front().front().level, "WARNING");
+        EXPECT_EQ(rig.log.alerts.front().front().level, pipeline::AlertLevel::WARNING);
     }
 }
 

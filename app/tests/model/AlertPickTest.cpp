@@ -7,7 +7,13 @@
 namespace tarvelin::app {
 namespace {
 
+using pipeline::AlertLevel;
 using pipeline::PipelineAlert;
+
+constexpr auto INFO = AlertLevel::INFO;
+constexpr auto WARNING = AlertLevel::WARNING;
+constexpr auto DANGER = AlertLevel::DANGER;
+constexpr auto UNKNOWN = AlertLevel::UNKNOWN;
 
 TEST(AlertPick, FirstOfTheHighestRankWins) {
     const struct {
@@ -16,11 +22,11 @@ TEST(AlertPick, FirstOfTheHighestRankWins) {
         std::optional<std::string> expectedText;
     } cases[] = {
         {"none", {}, std::nullopt},
-        {"warning then danger", {{"WARNING", "a", ""}, {"DANGER", "b", ""}}, "b"},
-        {"two dangers", {{"DANGER", "a", ""}, {"DANGER", "b", ""}}, "a"},
-        {"info then warning then info", {{"INFO", "a", ""}, {"WARNING", "b", ""}, {"INFO", "c", ""}}, "b"},
-        {"unknown level ranks like info", {{"LOUD", "a", ""}, {"INFO", "b", ""}}, "a"},
-        {"info beats nothing after an unknown", {{"INFO", "a", ""}, {"LOUD", "b", ""}}, "a"},
+        {"warning then danger", {{WARNING, "a"}, {DANGER, "b"}}, "b"},
+        {"two dangers", {{DANGER, "a"}, {DANGER, "b"}}, "a"},
+        {"info then warning then info", {{INFO, "a"}, {WARNING, "b"}, {INFO, "c"}}, "b"},
+        {"unknown level ranks like info", {{UNKNOWN, "a"}, {INFO, "b"}}, "a"},
+        {"info beats nothing after an unknown", {{INFO, "a"}, {UNKNOWN, "b"}}, "a"},
     };
     for (const auto& c : cases) {
         const auto pick = mostSevereAlert(c.alerts);

@@ -76,7 +76,7 @@ TEST_F(AppModelTest, ChoosingAChampionLoadsItsPortraitOnce) {
     EXPECT_EQ(model->settingsStore().championName(), QStringLiteral("Ahri"));
 
     // Other settings, or the same champion again, leave the portrait alone.
-    model->settingsStore().setRole(QStringLiteral("TOP"));
+    model->settingsStore().setRole(Role::TOP);
     model->choose(QStringLiteral("Ahri"), QStringLiteral("Ahri"));
     spinFor(200ms);
     EXPECT_EQ(imageChanges.count(), 1);
@@ -116,24 +116,30 @@ TEST_F(AppModelTest, AFailedPortraitShowsTheErrorUntilAnotherChampionIsChosen) {
 }
 
 TEST_F(AppModelTest, TheBannerShowsTheMostSevereAlertAndStaysAfterTheLastOne) {
+    using pipeline::AlertKind;
+    using pipeline::AlertLevel;
     auto model = makeModel();
-    QSignalSpy announced(model.get(), &AppModel::alertAnnounced);
-    model->announce(QList<pipeline::PipelineAlert>{{"WARNING", "Jungla en río top", "APPEARED"},
-                                                   {"DANGER", "¡Cuidado! Jungla cerca de mid", "DANGER"}});
+    std::vector<pipeline::PipelineAlert> announced;
+    QObject::connect(model.get(), &AppModel::alertAnnounced,
+                     [&](const pipeline::PipelineAlert& alert) { announced.push_back(alert); });
+    const pipeline::PipelineAlert danger{AlertLevel::DANGER, "¡Cuidado! Jungla cerca de mid",
+                                         AlertKind::DANGER};
+    model->announce(QList<pipeline::PipelineAlert>{
+        {AlertLevel::WARNING, "Jungla en río top", AlertKind::APPEARED}, danger});
     ASSERT_TRUE(model->hasAlert());
-    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("level")).toString(), QStringLiteral("DANGER"));
-    ASSERT_EQ(announced.count(), 1);  // only the one that is spoken
-    EXPECT_EQ(announced.at(0).at(1).toString(), QStringLiteral("¡Cuidado! Jungla cerca de mid"));
-    EXPECT_EQ(announced.at(0).at(2).toString(), QStringLiteral("DANGER"));
+    EXPECT_EQ(model->lastAlertLevel(), static_cast<int>(AlertLevel::DANGER));
+    EXPECT_EQ(announced, std::vector<pipeline::PipelineAlert>{danger});  // only the one that is spoken
 
     // A second alert before the first clears restarts the banner's time.
     spinFor(200ms);
-    model->announce(QList<pipeline::PipelineAlert>{{"INFO", "Jungla en su jungla", "ZONE_CHANGE"}});
+    model->announce(
+        QList<pipeline::PipelineAlert>{{AlertLevel::INFO, "Jungla en su jungla", AlertKind::ZONE_CHANGE}});
     spinFor(200ms);  // 400 ms after the first, 200 ms after the second
     ASSERT_TRUE(model->hasAlert());
-    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("text")).toString(),
-              QStringLiteral("Jungla en su jungla"));
+    EXPECT_EQ(model->lastAlertText(), QStringLiteral("Jungla en su jungla"));
     EXPECT_TRUE(waitUntil([&] { return !model->hasAlert(); }, 2s));
+    EXPECT_EQ(model->lastAlertLevel(), static_cast<int>(AlertLevel::UNKNOWN));
+    EXPECT_EQ(model->lastAlertText(), QString());
 
     model->announce(QList<pipeline::PipelineAlert>{});
     EXPECT_FALSE(model->hasAlert());
@@ -141,11 +147,10 @@ TEST_F(AppModelTest, TheBannerShowsTheMostSevereAlertAndStaysAfterTheLastOne) {
 
 TEST_F(AppModelTest, TheTestAlertSpeaksTheRolesSentenceAsADanger) {
     auto model = makeModel();
-    model->settingsStore().setRole(QStringLiteral("JUNGLE"));
+    model->settingsStore().setRole(veldrin::core::Role::JUNGLE);
     model->testAlert();
-    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("level")).toString(), QStringLiteral("DANGER"));
-    EXPECT_EQ(model->lastAlertMap().value(QStringLiteral("text")).toString(),
-              QStringLiteral("¡Invasión! Jungla enemigo en tu jungla top"));
+    EXPECT_EQ(model->lastAlert(), (pipeline::PipelineAlert{pipeline::AlertLevel::DANGER,
+                                                           "¡Invasión! Jungla enemigo en tu jungla top"}));
 }
 
 // Closing the audio output runs the event loop while the model is being destroyed: a settings change queued

@@ -52,12 +52,12 @@ TEST(MonitorTexts, DetailCountsIconsNamesTheSideAndTheTime) {
     FrameResult one = withIcons(1);
     one.elapsedMs = 40;
     FrameResult three = withIcons(3);
-    three.side = "BLUE";
+    three.side = pipeline::MapSide::BLUE;
     three.elapsedMs = 42;
     FrameResult none = withIcons(0);
-    none.side = "RED";
+    none.side = pipeline::MapSide::RED;
     FrameResult odd = withIcons(2);
-    odd.side = "GREEN";
+    odd.side = pipeline::MapSide::UNKNOWN;
 
     EXPECT_EQ(monitorDetailText(one), QStringLiteral("1 enemigo · lado ? · 40 ms"));
     EXPECT_EQ(monitorDetailText(three), QStringLiteral("3 enemigos · lado azul · 42 ms"));

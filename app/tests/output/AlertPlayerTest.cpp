@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(AlertPlayerTest, InfoPlaysItsToneThenSpeaksOnceTheToneIsHeard) {
-    player->play(QStringLiteral("INFO"), SENTENCE);
+    player->play(pipeline::AlertLevel::INFO, SENTENCE);
     EXPECT_EQ(log->tones, QStringList{QStringLiteral("INFO")});
     EXPECT_FALSE(player->lastHaptic().has_value());
     EXPECT_TRUE(active());
@@ -62,7 +62,7 @@ TEST_F(AlertPlayerTest, InfoPlaysItsToneThenSpeaksOnceTheToneIsHeard) {
 
 TEST_F(AlertPlayerTest, DangerWithoutSoundsVibratesErrorAndSpeaksAtOnce) {
     player->setSounds(false);
-    player->play(QStringLiteral("DANGER"), SENTENCE);
+    player->play(pipeline::AlertLevel::DANGER, SENTENCE);
     EXPECT_TRUE(log->tones.isEmpty());
     EXPECT_EQ(player->lastHaptic(), HapticKind::ERROR);
     // Never from inside play: on the next turn.
@@ -73,22 +73,22 @@ TEST_F(AlertPlayerTest, DangerWithoutSoundsVibratesErrorAndSpeaksAtOnce) {
 
 TEST_F(AlertPlayerTest, HapticDependsOnLevelAndSwitch) {
     struct Case {
-        const char* level;
+        pipeline::AlertLevel level;
         bool vibrate;
         std::optional<HapticKind> felt;
     };
     const std::vector<Case> cases{
-        {"INFO", true, std::nullopt},
-        {"WARNING", true, HapticKind::WARNING},
-        {"DANGER", true, HapticKind::ERROR},
-        {"SOMETHING_ELSE", true, HapticKind::WARNING},  // any other level vibrates like WARNING
-        {"DANGER", false, std::nullopt},
+        {pipeline::AlertLevel::INFO, true, std::nullopt},
+        {pipeline::AlertLevel::WARNING, true, HapticKind::WARNING},
+        {pipeline::AlertLevel::DANGER, true, HapticKind::ERROR},
+        {pipeline::AlertLevel::UNKNOWN, true, HapticKind::WARNING},  // any other level vibrates like WARNING
+        {pipeline::AlertLevel::DANGER, false, std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.level << (c.vibrate ? " vibrate" : " still"));
+        SCOPED_TRACE(testing::Message() << name(c.level) << (c.vibrate ? " vibrate" : " still"));
         Haptics before = player->haptics();
         player->setVibrate(c.vibrate);
-        player->play(QString::fromLatin1(c.level), SENTENCE);
+        player->play(c.level, SENTENCE);
         if (c.felt) {
             EXPECT_EQ(player->haptics().count(), before.count() + 1);
             EXPECT_EQ(player->lastHaptic(), c.felt);
@@ -96,7 +96,7 @@ TEST_F(AlertPlayerTest, HapticDependsOnLevelAndSwitch) {
             EXPECT_EQ(player->haptics().count(), before.count());
         }
         // Tone and speech do not depend on the level's name.
-        EXPECT_EQ(log->tones.back(), QString::fromLatin1(c.level));
+        EXPECT_EQ(log->tones.back(), QString::fromUtf8(name(c.level)));
         clock->advance(350ms);
         EXPECT_EQ(log->spoken.size(), log->tones.size());
     }
@@ -104,16 +104,16 @@ TEST_F(AlertPlayerTest, HapticDependsOnLevelAndSwitch) {
 
 TEST_F(AlertPlayerTest, WithoutVoiceTheSessionEndsOneSecondAfterTheLatestPlay) {
     player->setVoice(false);
-    player->play(QStringLiteral("WARNING"), SENTENCE);
+    player->play(pipeline::AlertLevel::WARNING, SENTENCE);
     clock->advance(999ms);
     EXPECT_TRUE(active());
     clock->advance(1ms);
     EXPECT_FALSE(active());
 
     // A second alert within the second postpones the release to a second after it.
-    player->play(QStringLiteral("WARNING"), SENTENCE);
+    player->play(pipeline::AlertLevel::WARNING, SENTENCE);
     clock->advance(500ms);
-    player->play(QStringLiteral("DANGER"), SENTENCE);
+    player->play(pipeline::AlertLevel::DANGER, SENTENCE);
     clock->advance(999ms);
     EXPECT_TRUE(active());
     clock->advance(1ms);
@@ -128,9 +128,9 @@ TEST_F(AlertPlayerTest, WithoutVoiceTheSessionEndsOneSecondAfterTheLatestPlay) {
 TEST_F(AlertPlayerTest, NewestSentenceStopsTheOneBeingSpokenAndTheSessionOutlastsIt) {
     const QString first = QStringLiteral("primera");
     const QString second = QStringLiteral("segunda");
-    player->play(QStringLiteral("WARNING"), first);
+    player->play(pipeline::AlertLevel::WARNING, first);
     clock->advance(100ms);
-    player->play(QStringLiteral("DANGER"), second);
+    player->play(pipeline::AlertLevel::DANGER, second);
     clock->advance(250ms);  // 0.35 s: the first sentence starts
     EXPECT_EQ(log->spoken, QStringList{first});
     clock->advance(100ms);  // 0.45 s: the second one stops it and starts
@@ -150,9 +150,9 @@ TEST_F(AlertPlayerTest, NewestSentenceStopsTheOneBeingSpokenAndTheSessionOutlast
 }
 
 TEST_F(AlertPlayerTest, ReleaseWaitsForASentenceStillToBeSpoken) {
-    player->play(QStringLiteral("INFO"), QStringLiteral("primera"));
+    player->play(pipeline::AlertLevel::INFO, QStringLiteral("primera"));
     clock->advance(350ms);  // the first sentence is spoken
-    player->play(QStringLiteral("INFO"), QStringLiteral("segunda"));
+    player->play(pipeline::AlertLevel::INFO, QStringLiteral("segunda"));
     clock->advance(20ms);
     speech->finish();  // the first one ends before the second one's turn at 0.7 s
     clock->advance(300ms);
@@ -165,7 +165,7 @@ TEST_F(AlertPlayerTest, ReleaseWaitsForASentenceStillToBeSpoken) {
 }
 
 TEST_F(AlertPlayerTest, SilenceCancelsWhatIsPendingAndStopsEverythingAtOnce) {
-    player->play(QStringLiteral("DANGER"), QStringLiteral("pendiente"));
+    player->play(pipeline::AlertLevel::DANGER, QStringLiteral("pendiente"));
     clock->advance(100ms);
     player->silence();
     EXPECT_FALSE(active());
@@ -175,7 +175,7 @@ TEST_F(AlertPlayerTest, SilenceCancelsWhatIsPendingAndStopsEverythingAtOnce) {
     EXPECT_FALSE(active());
 
     // While speaking: the sentence stops, and its late release changes nothing.
-    player->play(QStringLiteral("WARNING"), QStringLiteral("hablando"));
+    player->play(pipeline::AlertLevel::WARNING, QStringLiteral("hablando"));
     clock->advance(350ms);
     ASSERT_TRUE(speech->isSpeaking());
     player->silence();
@@ -212,7 +212,7 @@ protected:
 TEST_F(AlertPlayerOnTimersTest, SpeechFollowsTheToneAndTheSessionFollowsTheSpeech) {
     QElapsedTimer clock;
     clock.start();
-    player->play(QStringLiteral("INFO"), SENTENCE);
+    player->play(pipeline::AlertLevel::INFO, SENTENCE);
     ASSERT_TRUE(test::waitUntil([&] { return !log->spoken.isEmpty(); }, 10s));
     EXPECT_GE(clock.elapsed(), 350);
 
@@ -226,13 +226,13 @@ TEST_F(AlertPlayerOnTimersTest, WithoutVoiceTheSessionLastsASecond) {
     player->setVoice(false);
     QElapsedTimer clock;
     clock.start();
-    player->play(QStringLiteral("DANGER"), SENTENCE);
+    player->play(pipeline::AlertLevel::DANGER, SENTENCE);
     ASSERT_TRUE(test::waitUntil([&] { return !player->sessionActive(); }, 10s));
     EXPECT_GE(clock.elapsed(), 1000);
 }
 
 TEST_F(AlertPlayerOnTimersTest, WorkLeftPendingDiesWithThePlayer) {
-    player->play(QStringLiteral("DANGER"), SENTENCE);
+    player->play(pipeline::AlertLevel::DANGER, SENTENCE);
     player.reset();
     test::spinFor(600ms);
     EXPECT_TRUE(log->spoken.isEmpty());

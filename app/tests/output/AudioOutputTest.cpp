@@ -73,7 +73,7 @@ TEST(AudioOutput, DangerToneIsHeardAsThreeBeepsAtItsPitch) {
     test::AudioRecorder recorder;
     ASSERT_TRUE(recorder.start());
 
-    player.play(QStringLiteral("DANGER"), QString());
+    player.play(pipeline::AlertLevel::DANGER, QString());
     ASSERT_TRUE(recorder.recordUntilQuietAfterSound(500ms, 20s));
     recorder.stop();
     EXPECT_TRUE(test::waitUntil([&] { return !player.sessionActive(); }, 10s));
@@ -117,7 +117,8 @@ TEST(AudioOutput, SentenceIsSpokenInSpanishAndTheSessionEndsAfterIt) {
 
     QElapsedTimer clock;
     clock.start();
-    real.player->play(QStringLiteral("WARNING"), QStringLiteral("La jungla enemiga se acerca a tu carril"));
+    real.player->play(pipeline::AlertLevel::WARNING,
+                      QStringLiteral("La jungla enemiga se acerca a tu carril"));
     EXPECT_TRUE(test::waitUntil([&] { return real.speech->isSpeaking(); }, 1s));
     ASSERT_TRUE(test::waitUntil([&] { return !real.player->sessionActive(); }, 30s));
     EXPECT_FALSE(real.speech->isSpeaking());
@@ -146,11 +147,11 @@ TEST(AudioOutput, NewerSentenceCutsTheOlderOneOffAndKeepsTheSession) {
     real.player->setSounds(false);
 
     real.player->play(
-        QStringLiteral("INFO"),
+        pipeline::AlertLevel::INFO,
         QStringLiteral("Esta frase es larga y no llegará a su final porque otra alerta la corta"));
     ASSERT_TRUE(test::waitUntil([&] { return real.speech->isSpeaking(); }, 5s));
     test::spinFor(600ms);
-    real.player->play(QStringLiteral("DANGER"), QStringLiteral("Emboscada"));
+    real.player->play(pipeline::AlertLevel::DANGER, QStringLiteral("Emboscada"));
     ASSERT_TRUE(test::waitUntil([&] { return !real.player->sessionActive(); }, 30s));
     EXPECT_FALSE(real.speech->isSpeaking());
     // Held from the first alert to the end of the second, in one piece.

@@ -120,7 +120,9 @@ class FakeTones final : public ToneOutput {
 public:
     explicit FakeTones(std::shared_ptr<OutputLog> log) : log_(std::move(log)) {}
 
-    void play(const QString& level) override { log_->tones.append(level); }
+    void play(pipeline::AlertLevel level) override {
+        log_->tones.append(QString::fromUtf8(pipeline::name(level)));
+    }
     void stop() override { ++log_->toneStops; }
 
 private:

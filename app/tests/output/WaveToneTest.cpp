@@ -12,8 +12,10 @@ namespace {
 // Full scale times the tone level: no sample may exceed it.
 constexpr int PEAK = 19660;  // 0.6 × 32767 = 19660.2
 
-std::vector<std::int16_t> samplesOf(const char* level) {
-    return toneSamples(tonePulses(QString::fromLatin1(level)));
+using pipeline::AlertLevel;
+
+std::vector<std::int16_t> samplesOf(AlertLevel level) {
+    return toneSamples(tonePulses(level));
 }
 
 int maxMagnitude(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end) {
@@ -54,21 +56,21 @@ struct Region {
 };
 
 struct PatternCase {
-    const char* level;
+    AlertLevel level;
     std::size_t samples;
     std::vector<Region> regions;
 };
 
 TEST(WaveTone, PatternsHaveTheirLengthsGapsPitchAndLevel) {
     const std::vector<PatternCase> cases{
-        {"INFO", 5292, {{0, 5292, 880}}},
-        {"WARNING", 13230, {{0, 5292, 988}, {5292, 7938, 0}, {7938, 13230, 988}}},
-        {"DANGER",
+        {AlertLevel::INFO, 5292, {{0, 5292, 880}}},
+        {AlertLevel::WARNING, 13230, {{0, 5292, 988}, {5292, 7938, 0}, {7938, 13230, 988}}},
+        {AlertLevel::DANGER,
          20286,
          {{0, 4410, 1320}, {4410, 6615, 0}, {6615, 11025, 1320}, {11025, 13230, 0}, {13230, 20286, 1320}}},
     };
     for (const PatternCase& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(name(c.level));
         const std::vector<std::int16_t> samples = samplesOf(c.level);
         ASSERT_EQ(samples.size(), c.samples);
         for (const Region& region : c.regions) {
@@ -93,29 +95,27 @@ TEST(WaveTone, PatternsHaveTheirLengthsGapsPitchAndLevel) {
 
 TEST(WaveTone, SamplesFollowTheEnvelopeAndTruncateTowardZero) {
     // Computed separately from sin(2π·f·k/44100) × min(k/400, (n−k)/400, 1) × 0.6 × 32767, truncated.
-    const std::vector<std::int16_t> info = samplesOf("INFO");
+    const std::vector<std::int16_t> info = samplesOf(AlertLevel::INFO);
     const std::vector<std::pair<std::size_t, int>> infoSamples{
         {0, 0}, {1, 6}, {2, 24}, {200, -559}, {400, -2236}, {1000, -5526}, {2646, -18697}, {5291, -23}};
     for (const auto& [k, value] : infoSamples) {
         EXPECT_EQ(info[k], value) << "INFO sample " << k;
     }
     // The phase restarts with each pulse: the second beeps begin like the first ones.
-    const std::vector<std::int16_t> warning = samplesOf("WARNING");
+    const std::vector<std::int16_t> warning = samplesOf(AlertLevel::WARNING);
     EXPECT_EQ(warning[5291], -11);
     EXPECT_EQ(warning[7939], 6);
     EXPECT_EQ(warning[13229], -11);
-    const std::vector<std::int16_t> danger = samplesOf("DANGER");
+    const std::vector<std::int16_t> danger = samplesOf(AlertLevel::DANGER);
     EXPECT_EQ(danger[100], -210);
     EXPECT_EQ(danger[4409], -9);
     EXPECT_EQ(danger[6652], 1136);
     EXPECT_EQ(danger[20285], 43);
 }
 
-TEST(WaveTone, AnyOtherLevelHasNoTone) {
-    for (const char* level : {"", "info", "Danger", "ALERT"}) {
-        EXPECT_TRUE(tonePulses(QString::fromLatin1(level)).empty()) << level;
-        EXPECT_TRUE(toneWave(QString::fromLatin1(level)).isEmpty()) << level;
-    }
+TEST(WaveTone, AnUnknownLevelHasNoTone) {
+    EXPECT_TRUE(tonePulses(AlertLevel::UNKNOWN).empty());
+    EXPECT_TRUE(toneWave(AlertLevel::UNKNOWN).isEmpty());
     // A pulse too short for one sample adds nothing.
     const std::vector<TonePulse> tiny{{880, 0.00001}, {0, 0.00002}};
     EXPECT_TRUE(toneSamples(tiny).empty());
@@ -130,7 +130,7 @@ std::uint16_t u16(const QByteArray& bytes, int at) {
 }
 
 TEST(WaveTone, WaveHeaderDescribesMono16BitAt44100) {
-    const QByteArray wave = toneWave(QStringLiteral("INFO"));
+    const QByteArray wave = toneWave(AlertLevel::INFO);
     ASSERT_EQ(wave.size(), 44 + 10584);
     EXPECT_EQ(wave.left(4), QByteArray("RIFF"));
     EXPECT_EQ(u32(wave, 4), 36u + 10584u);
@@ -146,13 +146,13 @@ TEST(WaveTone, WaveHeaderDescribesMono16BitAt44100) {
     EXPECT_EQ(wave.mid(36, 4), QByteArray("data"));
     EXPECT_EQ(u32(wave, 40), 10584u);
     // The samples follow little-endian, in order.
-    const std::vector<std::int16_t> samples = samplesOf("INFO");
+    const std::vector<std::int16_t> samples = samplesOf(AlertLevel::INFO);
     EXPECT_EQ(static_cast<std::int16_t>(u16(wave, 44 + 2 * 1000)), samples[1000]);
     EXPECT_EQ(static_cast<std::int16_t>(u16(wave, wave.size() - 2)), samples.back());
 }
 
 TEST(WaveTone, ReadWaveReturnsTheFormatAndPcmOrNothing) {
-    const QByteArray wave = toneWave(QStringLiteral("DANGER"));
+    const QByteArray wave = toneWave(AlertLevel::DANGER);
     const std::optional<WavePcm> read = readWave(wave);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->sampleRate, 44100);

@@ -45,9 +45,9 @@ const EngineMap DEFAULT_ENGINE_MAP{
 
 TEST_F(SettingsFile, FirstLaunchHasTheDefaultsAndAnEightEntryEngineMap) {
     const Settings settings(path());
-    EXPECT_EQ(settings.role(), QStringLiteral("MID"));
-    EXPECT_EQ(settings.side(), QStringLiteral("AUTO"));
-    EXPECT_EQ(settings.sensitivity(), QStringLiteral("NORMAL"));
+    EXPECT_EQ(settings.role(), Role::MID);
+    EXPECT_EQ(settings.side(), SideChoice::AUTO);
+    EXPECT_EQ(settings.sensitivity(), Sensitivity::NORMAL);
     EXPECT_TRUE(settings.voice() && settings.sounds() && settings.vibrate() &&
                 settings.announceZoneChanges());
     EXPECT_FALSE(settings.announceMissing());
@@ -80,17 +80,16 @@ TEST_F(SettingsFile, ChoosingAChampionAddsTwoEntriesAndClearingRemovesTheKeys) {
 }
 
 TEST_F(SettingsFile, EveryChoiceSurvivesARestartAsItWasSet) {
-    // Texts that INI files treat specially (commas, quotes, a leading "@", "=" and ";") and a role that is
-    // in no option list, which is kept and passed on unchanged.
+    // Texts that INI files treat specially (commas, quotes, a leading "@", "=" and ";").
     const QString awkwardName = QStringLiteral("@Nunu y Willump, \"el\" = ñandú; ok");
     const FrameQuad quad{{0.125, 0.0}, {1.0, 0.1}, {0.9, 1.25}, {-0.0, 0.75}};
     {
         Settings settings(path());
         settings.setChampionId(QStringLiteral("Nunu"));
         settings.setChampionName(awkwardName);
-        settings.setRole(QStringLiteral("CARRY"));
-        settings.setSide(QStringLiteral("RED"));
-        settings.setSensitivity(QStringLiteral("HIGH"));
+        settings.setRole(Role::SUPPORT);
+        settings.setSide(SideChoice::RED);
+        settings.setSensitivity(Sensitivity::HIGH);
         settings.setVoice(false);
         settings.setSounds(false);
         settings.setVibrate(false);
@@ -107,7 +106,7 @@ TEST_F(SettingsFile, EveryChoiceSurvivesARestartAsItWasSet) {
     EXPECT_EQ(settings.zoom(), 2.5);
     EXPECT_EQ(settings.engineMap(), (EngineMap{{"championId", "Nunu"},
                                                {"championName", awkwardName.toStdString()},
-                                               {"role", "CARRY"},
+                                               {"role", "SUPPORT"},
                                                {"side", "RED"},
                                                {"sensitivity", "HIGH"},
                                                {"voice", "false"},
@@ -160,7 +159,7 @@ TEST_F(SettingsFile, ValuesOfTheWrongTypeOrRangeReadAsDefaults) {
         "announceZoneChanges=\"true, false\"\n"
         "role=@ByteArray(TOP)\n"
         "side=BLUE, RED\n"
-        "sensitivity=7\n"
+        "sensitivity=999\n"
         "championId=\n"
         "zoom=0.5\n");
     const Settings settings(path());
@@ -169,10 +168,9 @@ TEST_F(SettingsFile, ValuesOfTheWrongTypeOrRangeReadAsDefaults) {
     EXPECT_FALSE(settings.vibrate());
     EXPECT_FALSE(settings.announceMissing());  // an integer 1, not a Boolean
     EXPECT_TRUE(settings.announceZoneChanges());
-    EXPECT_EQ(settings.role(), QStringLiteral("MID"));
-    EXPECT_EQ(settings.side(), QStringLiteral("AUTO"));
-    // A number read through the text getter is its text (not validated against the options).
-    EXPECT_EQ(settings.sensitivity(), QStringLiteral("7"));
+    EXPECT_EQ(settings.role(), Role::MID);
+    EXPECT_EQ(settings.side(), SideChoice::AUTO);
+    EXPECT_EQ(settings.sensitivity(), Sensitivity::NORMAL);
     EXPECT_FALSE(settings.championIdValue().has_value());
     EXPECT_EQ(settings.zoom(), 1.0);
 
@@ -192,14 +190,14 @@ TEST_F(SettingsFile, ADamagedFileKeepsItsReadableKeysAndStaysWritable) {
     writeRaw(damaged);
     {
         Settings settings(path());
-        EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+        EXPECT_EQ(settings.role(), Role::TOP);
         EXPECT_TRUE(settings.announceMissing());
-        EXPECT_EQ(settings.side(), QStringLiteral("AUTO"));
-        settings.setSide(QStringLiteral("BLUE"));
+        EXPECT_EQ(settings.side(), SideChoice::AUTO);
+        settings.setSide(SideChoice::BLUE);
     }
     const Settings settings(path());
-    EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
-    EXPECT_EQ(settings.side(), QStringLiteral("BLUE"));
+    EXPECT_EQ(settings.role(), Role::TOP);
+    EXPECT_EQ(settings.side(), SideChoice::BLUE);
 }
 
 TEST_F(SettingsFile, AnUnreadableFileGivesDefaultsAndChangesStillApply) {
@@ -216,9 +214,9 @@ TEST_F(SettingsFile, AnUnreadableFileGivesDefaultsAndChangesStillApply) {
         SCOPED_TRACE(unusable.toStdString());
         Settings settings(unusable);
         EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
-        settings.setRole(QStringLiteral("TOP"));
+        settings.setRole(Role::TOP);
         settings.setQuad(FrameQuad::wholeFrame());
-        EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
+        EXPECT_EQ(settings.role(), Role::TOP);
         EXPECT_EQ(settings.quad(), FrameQuad::wholeFrame());
     }
     EXPECT_TRUE(QFileInfo(path()).isDir());
@@ -236,7 +234,7 @@ TEST(SettingsDisk, AFullDiskKeepsTheStoredChoicesAndChangesApplyForTheSession) {
     {
         Settings settings(path);
         settings.setChampionId(QStringLiteral("Belveth"));
-        settings.setRole(QStringLiteral("TOP"));
+        settings.setRole(Role::TOP);
         settings.setVoice(false);
     }
     const auto stored = [&path] {
@@ -248,11 +246,11 @@ TEST(SettingsDisk, AFullDiskKeepsTheStoredChoicesAndChangesApplyForTheSession) {
     disk.fill();
     {
         Settings settings(path);
-        EXPECT_EQ(settings.role(), QStringLiteral("TOP"));
-        settings.setRole(QStringLiteral("JUNGLE"));
+        EXPECT_EQ(settings.role(), Role::TOP);
+        settings.setRole(Role::JUNGLE);
         settings.setChampionId(QString());
         settings.setSounds(false);
-        EXPECT_EQ(settings.role(), QStringLiteral("JUNGLE"));
+        EXPECT_EQ(settings.role(), Role::JUNGLE);
         EXPECT_FALSE(settings.championIdValue().has_value());
         EXPECT_FALSE(settings.sounds());
     }
@@ -268,14 +266,14 @@ TEST_F(SettingsFile, EachChangeSignalsOnceAndAnEqualValueNothing) {
     QSignalSpy quad(&settings, &Settings::quadChanged);
     QSignalSpy zoom(&settings, &Settings::zoomChanged);
 
-    settings.setRole(QStringLiteral("MID"));
+    settings.setRole(Role::MID);
     settings.setVoice(true);
     settings.resetQuad();
     settings.setZoom(0.3);  // reads as 1, the current value
     settings.setCorner(4, QPointF(0.5, 0.5));
     EXPECT_EQ(changed.count(), 0);
 
-    settings.setRole(QStringLiteral("TOP"));
+    settings.setRole(Role::TOP);
     EXPECT_EQ(role.count(), 1);
     EXPECT_EQ(changed.count(), 1);
     settings.setCorner(2, QPointF(0.8, 0.9));
@@ -290,26 +288,24 @@ TEST_F(SettingsFile, EachChangeSignalsOnceAndAnEqualValueNothing) {
 
 TEST(SettingsText, TestAlertFollowsTheRole) {
     const struct {
-        const char* role;
+        Role role;
         QString text;
     } cases[] = {
-        {"TOP", QStringLiteral("¡Gank! Jungla viene a top")},
-        {"JUNGLE", QStringLiteral("¡Invasión! Jungla enemigo en tu jungla top")},
-        {"MID", QStringLiteral("¡Gank! Jungla viene a mid")},
-        {"BOT", QStringLiteral("¡Gank! Jungla viene a bot")},
-        {"SUPPORT", QStringLiteral("¡Gank! Jungla viene a bot")},
-        {"top", QStringLiteral("¡Gank! Jungla viene a mid")},
-        {"", QStringLiteral("¡Gank! Jungla viene a mid")},
+        {Role::TOP, QStringLiteral("¡Gank! Jungla viene a top")},
+        {Role::JUNGLE, QStringLiteral("¡Invasión! Jungla enemigo en tu jungla top")},
+        {Role::MID, QStringLiteral("¡Gank! Jungla viene a mid")},
+        {Role::BOT, QStringLiteral("¡Gank! Jungla viene a bot")},
+        {Role::SUPPORT, QStringLiteral("¡Gank! Jungla viene a bot")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(testAlertTextForRole(QString::fromLatin1(c.role)), c.text) << c.role;
+        EXPECT_EQ(testAlertTextForRole(c.role), c.text) << textOf(c.role);
     }
 }
 
 TEST_F(SettingsFile, TestAlertTextIsNotifiedWithTheRole) {
     Settings settings(path());
     QSignalSpy role(&settings, &Settings::roleChanged);
-    settings.setProperty("role", QStringLiteral("SUPPORT"));
+    settings.setProperty("role", static_cast<int>(Role::SUPPORT));
     EXPECT_EQ(role.count(), 1);
     EXPECT_EQ(settings.property("testAlertText").toString(), QStringLiteral("¡Gank! Jungla viene a bot"));
 }
@@ -319,19 +315,52 @@ TEST(SettingsText, OptionListsInOrderWithTheirLabels) {
         QStringList pairs;
         for (const QVariant& v : list) {
             const QVariantMap m = v.toMap();
-            pairs << m.value(QStringLiteral("id")).toString() + QLatin1Char('=') +
+            pairs << m.value(QStringLiteral("value")).toString() + QLatin1Char('=') +
                          m.value(QStringLiteral("label")).toString();
         }
         return pairs.join(QLatin1Char('|'));
     };
     QTemporaryDir dir;
     const Settings settings(dir.filePath(QStringLiteral("s.ini")));
-    EXPECT_EQ(options(settings.roles()),
-              QStringLiteral("TOP=Top|JUNGLE=Jungla|MID=Mid|BOT=ADC (bot)|SUPPORT=Support (bot)"));
+    EXPECT_EQ(options(settings.roles()), QStringLiteral("0=Top|1=Jungla|2=Mid|3=ADC (bot)|4=Support (bot)"));
     EXPECT_EQ(options(settings.sides()),
-              QStringLiteral("AUTO=Automático|BLUE=Azul (abajo-izquierda)|RED=Rojo (arriba-derecha)"));
+              QStringLiteral("0=Automático|1=Azul (abajo-izquierda)|2=Rojo (arriba-derecha)"));
     EXPECT_EQ(options(settings.sensitivities()),
-              QStringLiteral("LOW=Baja (menos falsas alarmas)|NORMAL=Normal|HIGH=Alta (detecta más)"));
+              QStringLiteral("0=Baja (menos falsas alarmas)|1=Normal|2=Alta (detecta más)"));
+}
+
+TEST_F(SettingsFile, AChoiceThatIsNoOptionReadsAsItsDefaultAndTheFileKeepsItUntilChanged) {
+    for (const QByteArray& line :
+         {QByteArray("sensitivity=999"), QByteArray("sensitivity=normal"), QByteArray("role=CARRY"),
+          QByteArray("role=JUNGLA"), QByteArray("side=AZUL"), QByteArray("side=\"\"")}) {
+        SCOPED_TRACE(line.constData());
+        const QByteArray file = "[General]\n" + line + "\n";
+        writeRaw(file);
+        {
+            Settings settings(path());
+            // On screen and in use: the default.
+            EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
+            QSignalSpy changed(&settings, &Settings::changed);
+            settings.setVoice(true);  // an equal value: nothing is written
+            EXPECT_EQ(changed.count(), 0);
+        }
+        QFile stored(path());
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), file);
+    }
+
+    // Choosing the default itself replaces the unknown text, without a change to announce.
+    writeRaw("[General]\nsensitivity=999\n");
+    Settings settings(path());
+    QSignalSpy changed(&settings, &Settings::changed);
+    settings.setProperty("sensitivity", static_cast<int>(Sensitivity::NORMAL));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(storedValue(QStringLiteral("sensitivity")).toString(), QStringLiteral("NORMAL"));
+    // A number that is no option is ignored.
+    settings.setProperty("sensitivity", 999);
+    settings.setProperty("role", -1);
+    EXPECT_EQ(settings.sensitivity(), Sensitivity::NORMAL);
+    EXPECT_EQ(settings.role(), Role::MID);
 }
 
 }  // namespace

@@ -10,14 +10,13 @@ namespace tarvelin::app {
 namespace {
 
 TEST(AlertLog, LineHoldsTheFieldsInOrderAndEscapesText) {
-    EXPECT_EQ(AlertLog::line(1234, QStringLiteral("DANGER"), QStringLiteral("GANK"),
-                             QString::fromUtf8("¡Gank! Jungla viene a \"mid\"")),
+    using pipeline::AlertKind;
+    using pipeline::AlertLevel;
+    EXPECT_EQ(AlertLog::line(1234, {AlertLevel::DANGER, "¡Gank! Jungla viene a \"mid\"", AlertKind::GANK}),
               QByteArray("{\"t\":1234,\"level\":\"DANGER\",\"kind\":\"GANK\",\"text\":\"") +
                   QString::fromUtf8("¡Gank! Jungla viene a \\\"mid\\\"").toUtf8() + "\"}");
     // An alert that did not come from the engine has no kind.
-    const QJsonObject sample =
-        QJsonDocument::fromJson(AlertLog::line(5, QStringLiteral("DANGER"), QString(), QStringLiteral("x")))
-            .object();
+    const QJsonObject sample = QJsonDocument::fromJson(AlertLog::line(5, {AlertLevel::DANGER, "x"})).object();
     EXPECT_TRUE(sample.value(QStringLiteral("kind")).isNull());
     EXPECT_EQ(sample.value(QStringLiteral("t")).toInt(), 5);
 }
@@ -28,9 +27,8 @@ TEST(AlertLog, WritesOneLinePerAlertToAFile) {
     QString error;
     auto log = AlertLog::open(path, &error);
     ASSERT_TRUE(log) << error.toStdString();
-    log->write(10, QStringLiteral("INFO"), QStringLiteral("APPEARED"), QStringLiteral("Jungla en mid"));
-    log->write(20, QStringLiteral("WARNING"), QStringLiteral("DANGER"),
-               QString::fromUtf8("¡Cuidado! Jungla en mid"));
+    log->write(10, {pipeline::AlertLevel::INFO, "Jungla en mid", pipeline::AlertKind::APPEARED});
+    log->write(20, {pipeline::AlertLevel::WARNING, "¡Cuidado! Jungla en mid", pipeline::AlertKind::DANGER});
     // Flushed at once: a reader following the file sees both lines while the log is still open.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

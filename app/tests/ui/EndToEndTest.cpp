@@ -6,6 +6,7 @@
 #include "EventLoop.h"
 #include "ScreenHarness.h"
 #include "model/AppModel.h"
+#include "tarvelin/pipeline/EngineTypes.h"
 #include "ui/TarvelinApp.h"
 
 namespace tarvelin::app {
@@ -71,8 +72,11 @@ TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
     ASSERT_TRUE(waitUntil([&] { return banner->isVisible(); }, std::chrono::seconds(20)));
     const QString text = findItem(banner, QStringLiteral("bannerText"))->property("text").toString();
     EXPECT_TRUE(text.contains(QStringLiteral("Jungla"))) << text.toStdString();
-    EXPECT_TRUE(QStringList({QStringLiteral("INFO"), QStringLiteral("WARNING"), QStringLiteral("DANGER")})
-                    .contains(banner->property("level").toString()));
+    const int level = banner->property("level").toInt();
+    EXPECT_TRUE(level == static_cast<int>(pipeline::AlertLevel::INFO) ||
+                level == static_cast<int>(pipeline::AlertLevel::WARNING) ||
+                level == static_cast<int>(pipeline::AlertLevel::DANGER))
+        << level;
     saveShot(window, QStringLiteral("end-to-end"));
 }
 

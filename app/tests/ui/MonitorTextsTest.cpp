@@ -41,13 +41,13 @@ TEST(MonitorTexts, DetailLineCountsIconsNamesTheSideAndTheTime) {
     result.elapsedMs = 40;
     EXPECT_EQ(monitorDetailText(result), QString::fromUtf8("1 enemigo · lado ? · 40 ms"));
     result.icons.resize(3);
-    result.side = "BLUE";
+    result.side = pipeline::MapSide::BLUE;
     result.elapsedMs = 42;
     EXPECT_EQ(monitorDetailText(result), QString::fromUtf8("3 enemigos · lado azul · 42 ms"));
     result.icons.clear();
-    result.side = "RED";
+    result.side = pipeline::MapSide::RED;
     EXPECT_EQ(monitorDetailText(result), QString::fromUtf8("0 enemigos · lado rojo · 42 ms"));
-    result.side = "GREEN";
+    result.side = pipeline::MapSide::UNKNOWN;
     EXPECT_EQ(monitorDetailText(result), QString::fromUtf8("0 enemigos · lado ? · 42 ms"));
 }
 

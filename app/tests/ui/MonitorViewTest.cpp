@@ -7,6 +7,7 @@
 
 #include "EventLoop.h"
 #include "ScreenHarness.h"
+#include "tarvelin/pipeline/EngineTypes.h"
 
 namespace tarvelin::app::test {
 namespace {
@@ -209,20 +210,20 @@ TEST_F(MonitorViewTest, DetectionsAreCircledInTheirColours) {
 
 TEST_F(MonitorViewTest, BannerShowsTheLatestAlert) {
     EXPECT_FALSE(shown("banner"));
-    set(model, "lastAlert",
-        QVariantMap{{QStringLiteral("level"), QStringLiteral("DANGER")},
-                    {QStringLiteral("text"), QString::fromUtf8("¡Gank! Jungla viene a mid")}});
+    QMetaObject::invokeMethod(model, "showAlert",
+                              Q_ARG(QVariant, static_cast<int>(pipeline::AlertLevel::DANGER)),
+                              Q_ARG(QVariant, QString::fromUtf8("¡Gank! Jungla viene a mid")));
     EXPECT_TRUE(shown("banner"));
     harness.shot(QStringLiteral("monitor-banner"));
     EXPECT_EQ(read(item("bannerText"), "text").toString(), QString::fromUtf8("¡Gank! Jungla viene a mid"));
-    set(model, "lastAlert", QVariantMap());
+    QMetaObject::invokeMethod(model, "clearAlert");
     EXPECT_FALSE(shown("banner"));
 }
 
 TEST_F(MonitorViewTest, DimModeCoversTheScreenUntilATapOrTheWindowIsLeft) {
-    set(model, "lastAlert",
-        QVariantMap{{QStringLiteral("level"), QStringLiteral("INFO")},
-                    {QStringLiteral("text"), QStringLiteral("Jungla en mid")}});
+    QMetaObject::invokeMethod(model, "showAlert",
+                              Q_ARG(QVariant, static_cast<int>(pipeline::AlertLevel::INFO)),
+                              Q_ARG(QVariant, QStringLiteral("Jungla en mid")));
     harness.click(item("rightButton"));
     harness.click(item("leftButton"));  // "Pantalla tenue"
     ASSERT_TRUE(shown("dimLayer"));
@@ -276,31 +277,31 @@ TEST_F(MonitorViewTest, WithoutAPictureNothingIsDrawnOverIt) {
 
 TEST(AlertBanner, ColoursFollowTheLevel) {
     struct Case {
-        const char* level;
+        pipeline::AlertLevel level;
         QColor capsule;
         QColor text;
     };
     const QColor board = QColor::fromRgbF(0.043f, 0.059f, 0.078f);
     const QColor grey = QColor::fromRgbF(0.557f, 0.557f, 0.576f, 0.6f);
     const Case cases[] = {
-        {"DANGER", QColor::fromRgbF(1.0f, 0.231f, 0.231f), board},
-        {"WARNING", QColor::fromRgbF(1.0f, 0.878f, 0.29f), board},
-        {"INFO", grey, Qt::white},
-        {"SOMETHING", grey, board},
+        {pipeline::AlertLevel::DANGER, QColor::fromRgbF(1.0f, 0.231f, 0.231f), board},
+        {pipeline::AlertLevel::WARNING, QColor::fromRgbF(1.0f, 0.878f, 0.29f), board},
+        {pipeline::AlertLevel::INFO, grey, Qt::white},
+        {pipeline::AlertLevel::UNKNOWN, grey, board},
     };
     for (const Case& c : cases) {
         ScreenHarness harness;
         QQuickItem* banner = harness.show(QStringLiteral("AlertBanner.qml"),
-                                          {{QStringLiteral("level"), QString::fromUtf8(c.level)},
+                                          {{QStringLiteral("level"), static_cast<int>(c.level)},
                                            {QStringLiteral("text"), QStringLiteral("Jungla en mid")}},
                                           QSize(300, 60), false);
         ASSERT_NE(banner, nullptr);
         EXPECT_TRUE(
             sameColour(read(harness.find(QStringLiteral("capsule")), "color").value<QColor>(), c.capsule))
-            << c.level;
+            << name(c.level);
         EXPECT_TRUE(
             sameColour(read(harness.find(QStringLiteral("bannerText")), "color").value<QColor>(), c.text))
-            << c.level;
+            << name(c.level);
     }
 }
 

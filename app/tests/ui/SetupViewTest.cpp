@@ -5,6 +5,8 @@
 
 #include "EventLoop.h"
 #include "ScreenHarness.h"
+#include "settings/SettingsOption.h"
+#include "tarvelin/pipeline/EngineTypes.h"
 
 namespace tarvelin::app::test {
 namespace {
@@ -128,16 +130,17 @@ TEST_F(SetupViewTest, ControlsWriteStraightIntoTheSettings) {
     harness.shot(QStringLiteral("setup-role-menu"));
     harness.click(jungle);
     harness.settle();
-    EXPECT_EQ(read(settings, "role").toString(), QStringLiteral("JUNGLE"));
+    EXPECT_EQ(read(settings, "role").toInt(), static_cast<int>(Role::JUNGLE));
     EXPECT_EQ(read(item("rolePicker")->findChild<QQuickItem*>(QStringLiteral("value")), "text").toString(),
               QStringLiteral("Jungla"));
 
-    QMetaObject::invokeMethod(item("sensitivityPicker"), "choose", Q_ARG(QVariant, QStringLiteral("HIGH")));
-    EXPECT_EQ(read(settings, "sensitivity").toString(), QStringLiteral("HIGH"));
+    QMetaObject::invokeMethod(item("sensitivityPicker"), "choose",
+                              Q_ARG(QVariant, static_cast<int>(Sensitivity::HIGH)));
+    EXPECT_EQ(read(settings, "sensitivity").toInt(), static_cast<int>(Sensitivity::HIGH));
 }
 
 TEST_F(SetupViewTest, TestAlertIsAnnouncedAndShownAsABanner) {
-    set(settings, "role", QStringLiteral("JUNGLE"));
+    set(settings, "role", static_cast<int>(Role::JUNGLE));
     EXPECT_FALSE(item("setupBanner")->isVisible());
     harness.reveal(item("testAlertButton"));
     harness.click(item("testAlertButton"));
@@ -146,7 +149,7 @@ TEST_F(SetupViewTest, TestAlertIsAnnouncedAndShownAsABanner) {
     EXPECT_TRUE(item("setupBanner")->isVisible());
     EXPECT_EQ(read(item("setupBanner"), "text").toString(),
               QString::fromUtf8("¡Invasión! Jungla enemigo en tu jungla top"));
-    EXPECT_EQ(read(item("setupBanner"), "level").toString(), QStringLiteral("DANGER"));
+    EXPECT_EQ(read(item("setupBanner"), "level").toInt(), static_cast<int>(pipeline::AlertLevel::DANGER));
     harness.shot(QStringLiteral("setup-test-alert"));
 }
 

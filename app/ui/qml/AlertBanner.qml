@@ -1,18 +1,18 @@
 import QtQuick
 import Tarvelin
 
-// The latest alert on a capsule: red for "DANGER", yellow for "WARNING", translucent grey for anything else;
-// white text for "INFO", board-coloured text otherwise.
+// The latest alert on a capsule: red for DANGER, yellow for WARNING, translucent grey for anything else;
+// white text for INFO, board-coloured text otherwise.
 Item {
     id: root
 
-    property string level
+    property int level: AlertLevel.UNKNOWN
     property string text
 
-    readonly property color capsuleColor: level === "DANGER" ? Brand.enemy
-                                        : level === "WARNING" ? Brand.yellow
+    readonly property color capsuleColor: level === AlertLevel.DANGER ? Brand.enemy
+                                        : level === AlertLevel.WARNING ? Brand.yellow
                                         : Qt.rgba(Theme.grey.r, Theme.grey.g, Theme.grey.b, 0.6)
-    readonly property color textColor: level === "INFO" ? "white" : Brand.board
+    readonly property color textColor: level === AlertLevel.INFO ? "white" : Brand.board
 
     implicitWidth: label.implicitWidth + 2 * 18
     implicitHeight: label.implicitHeight + 2 * 10

@@ -263,8 +263,8 @@ Item {
             Layout.maximumWidth: root.width - 2 * Theme.margin
             Layout.bottomMargin: 12
             visible: root.appModel.hasAlert
-            level: root.appModel.hasAlert ? root.appModel.lastAlert.level : ""
-            text: root.appModel.hasAlert ? root.appModel.lastAlert.text : ""
+            level: root.appModel.lastAlertLevel
+            text: root.appModel.lastAlertText
         }
 
         MonitorPanel {
@@ -283,7 +283,7 @@ Item {
         anchors.fill: parent
         visible: root.dimmed
         status: root.statusText
-        alertText: root.appModel.hasAlert ? root.appModel.lastAlert.text : ""
+        alertText: root.appModel.lastAlertText
         onLeave: root.leaveDim()
     }
 }

@@ -3,27 +3,27 @@ import Tarvelin
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// A row with a title and the current choice; tapping it opens a menu of the options (maps with "id" and
-// "label"), the current one checked. `picked` reports the id the user chose.
+// A row with a title and the current choice; tapping it opens a menu of the options (maps with "value" and
+// "label"), the current one checked. `picked` reports the value the user chose.
 Item {
     id: root
 
     property string title
     property var options: []
-    property string currentId
-    signal picked(string id)
+    property int currentValue
+    signal picked(int value)
 
     readonly property string currentLabel: {
         for (let i = 0; i < options.length; ++i) {
-            if (options[i].id === currentId) {
+            if (options[i].value === currentValue) {
                 return options[i].label
             }
         }
-        return currentId
+        return ""
     }
 
-    function choose(id) {
-        root.picked(id)
+    function choose(value) {
+        root.picked(value)
     }
 
     Layout.fillWidth: true
@@ -102,11 +102,11 @@ Item {
             delegate: MenuItem {
                 id: option
                 required property var modelData
-                readonly property bool current: modelData.id === root.currentId
+                readonly property bool current: modelData.value === root.currentValue
 
                 text: modelData.label
                 implicitHeight: 44
-                onTriggered: root.choose(modelData.id)
+                onTriggered: root.choose(modelData.value)
 
                 indicator: Item {}
                 contentItem: RowLayout {

@@ -181,16 +181,16 @@ Item {
                         objectName: "rolePicker"
                         title: "Rol"
                         options: root.settings.roles
-                        currentId: root.settings.role
-                        onPicked: id => root.settings.role = id
+                        currentValue: root.settings.role
+                        onPicked: value => root.settings.role = value
                     }
                     FormDivider {}
                     PickerRow {
                         objectName: "sidePicker"
                         title: "Lado"
                         options: root.settings.sides
-                        currentId: root.settings.side
-                        onPicked: id => root.settings.side = id
+                        currentValue: root.settings.side
+                        onPicked: value => root.settings.side = value
                     }
                 }
 
@@ -238,8 +238,8 @@ Item {
                         objectName: "sensitivityPicker"
                         title: "Sensibilidad"
                         options: root.settings.sensitivities
-                        currentId: root.settings.sensitivity
-                        onPicked: id => root.settings.sensitivity = id
+                        currentValue: root.settings.sensitivity
+                        onPicked: value => root.settings.sensitivity = value
                     }
                     FormDivider {}
                     Item {
@@ -337,8 +337,8 @@ Item {
         anchors.topMargin: 12
         width: Math.min(implicitWidth, parent.width - 2 * Theme.margin)
         visible: root.appModel.hasAlert && !root.showMonitor
-        level: root.appModel.hasAlert ? root.appModel.lastAlert.level : ""
-        text: root.appModel.hasAlert ? root.appModel.lastAlert.text : ""
+        level: root.appModel.lastAlertLevel
+        text: root.appModel.lastAlertText
     }
 
     Loader {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvelin
 
 // The app model as the screens see it: published state the test sets, commands it records. The status
 // lines are stand-ins; the real wording is tested where it is made.
@@ -16,9 +17,10 @@ QtObject {
 
     property url championImage: ""
     property string championError: ""
-    property var result: ({icons: [], junglerVisible: false, side: undefined, elapsedMs: 0})
-    property var lastAlert: ({})
-    readonly property bool hasAlert: lastAlert.level !== undefined
+    property var result: ({icons: [], junglerVisible: false, elapsedMs: 0})
+    property bool hasAlert: false
+    property int lastAlertLevel: AlertLevel.UNKNOWN
+    property string lastAlertText: ""
     property url loupe: ""
     property var previewFrame
     property size frameSize: Qt.size(1920, 1080)
@@ -28,7 +30,9 @@ QtObject {
 
     function choose(id, name) { settings.championId = id; settings.championName = name }
     function retryChampionIconIfNeeded() { retries++ }
-    function testAlert() { testAlerts++; lastAlert = {level: "DANGER", text: settings.testAlertText} }
+    function testAlert() { testAlerts++; showAlert(AlertLevel.DANGER, settings.testAlertText) }
+    function showAlert(level, text) { lastAlertLevel = level; lastAlertText = text; hasAlert = true }
+    function clearAlert() { lastAlertLevel = AlertLevel.UNKNOWN; lastAlertText = ""; hasAlert = false }
     function statusText(monitoring) {
         return "status:" + (settings.championId === "" ? "none" : settings.championId) + ":" + monitoring
     }

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tarvelin/pipeline/EngineTypes.h"
 #include "veldrin/core/common/ValueRecord.h"
 #include "veldrin/core/facade/EngineFrame.h"
 
@@ -33,7 +34,7 @@ struct FrameResult {
     bool junglerVisible = false;
     std::optional<std::string> zoneText;  // Spanish zone of the jungler
     std::optional<double> lastSeenAgo;    // seconds since the jungler was last seen; absent if never
-    std::optional<std::string> side;      // "BLUE" / "RED"
+    std::optional<MapSide> side;          // absent until the engine fixed or estimated it
     std::int64_t elapsedMs = 0;           // the analyser's time on this frame
 
     static constexpr std::string_view RECORD_NAME = "FrameResult";
@@ -42,12 +43,12 @@ struct FrameResult {
     auto fields() const { return std::tie(icons, junglerVisible, zoneText, lastSeenAgo, side, elapsedMs); }
 };
 
-// An alert handed on to the app: level ("INFO", "WARNING", "DANGER") and the sentence to speak, with the
-// engine's kind name ("APPEARED", "GANK", …) for hosts that log alerts; the app's own sample alert has none.
+// An alert handed on to the app: its level and the sentence to speak, with the engine's kind for hosts that
+// log alerts; the app's own sample alert has none.
 struct PipelineAlert {
-    std::string level;
+    AlertLevel level = AlertLevel::INFO;
     std::string text;
-    std::string kind = {};
+    std::optional<AlertKind> kind = {};
 
     static constexpr std::string_view RECORD_NAME = "PipelineAlert";
     static constexpr std::array<std::string_view, 3> FIELD_NAMES{"level", "text", "kind"};
@@ -68,7 +69,7 @@ inline bool operator==(const PipelineAlert& a, const PipelineAlert& b) {
 // lastSeenAgo = (nowMs − lastSeenMs) / 1000, absent when lastSeenMs is negative.
 FrameResult makeFrameResult(const veldrin::core::EngineFrame& frame, std::int64_t nowMs);
 
-// The frame's alerts as (level, text) in order, or none at all unless the user is watching
+// The frame's alerts in order, or none at all unless the user is watching
 // (monitoring) with a jungler portrait given (hasChampion).
 std::vector<PipelineAlert> gateAlerts(const veldrin::core::EngineFrame& frame, bool monitoring,
                                       bool hasChampion);
