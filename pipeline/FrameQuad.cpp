@@ -5,6 +5,7 @@
 #include "veldrin/core/common/Errors.h"
 #include "veldrin/core/common/NumberText.h"
 #include "veldrin/core/geometry/FrameRotation.h"
+#include "veldrin/core/geometry/Quad.h"
 
 namespace tarvelin::pipeline {
 
@@ -69,16 +70,7 @@ FrameQuad FrameQuad::upright(std::int32_t rotationDegrees) const {
 }
 
 std::string FrameQuad::serialized() const {
-    std::string out;
-    for (const Point& p : corners()) {
-        if (!out.empty()) {
-            out += ';';
-        }
-        out += veldrin::core::formatDouble(p.x);
-        out += ',';
-        out += veldrin::core::formatDouble(p.y);
-    }
-    return out;
+    return veldrin::core::Quad{tl, tr, br, bl}.serialize();
 }
 
 std::optional<FrameQuad> FrameQuad::parse(std::string_view text) {

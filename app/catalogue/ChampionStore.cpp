@@ -1,12 +1,12 @@
 #include "catalogue/ChampionStore.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVariantMap>
 
 #include "catalogue/ChampionList.h"
+#include "catalogue/DecodeBGRA.h"
 
 namespace tarvelin::app {
 
@@ -33,7 +33,7 @@ bool isPlainId(const QString& id) {
 // A portrait must at least decode: a captive portal's page answered with status 200 would otherwise be
 // cached as the portrait for good.
 bool isImage(const QByteArray& bytes) {
-    return !QImage::fromData(bytes).isNull();
+    return decodeImage(bytes).has_value();
 }
 
 // A callback that is dropped once its context object is gone (a null context never expires).

@@ -5,7 +5,7 @@
 
 namespace tarvelin::app {
 
-std::optional<DecodedImage> decodeBGRA(const QByteArray& data) {
+std::optional<QImage> decodeImage(const QByteArray& data) {
     QImage image;
     if (data.isEmpty() || !image.loadFromData(data) || image.isNull()) {
         return std::nullopt;
@@ -18,9 +18,18 @@ std::optional<DecodedImage> decodeBGRA(const QByteArray& data) {
     if (image.isNull()) {
         return std::nullopt;
     }
+    return image;
+}
+
+std::optional<DecodedImage> decodeBGRA(const QByteArray& data) {
+    std::optional<QImage> decodedImage = decodeImage(data);
+    if (!decodedImage) {
+        return std::nullopt;
+    }
+    const QImage& image = *decodedImage;
     const int width = image.width();
     const int height = image.height();
-    DecodedImage decoded{QByteArray(qsizetype(width) * height * 4, Qt::Uninitialized), width, height};
+    DecodedImage decoded{QByteArray(qsizetype(width) * height * 4, Qt::Uninitialized), width, height, image};
     auto* out = reinterpret_cast<unsigned char*>(decoded.bgra.data());
     // Each pixel is one 0xAARRGGBB word; spelling the bytes out keeps B, G, R, A on any byte order.
     for (int y = 0; y < height; ++y) {

@@ -213,7 +213,7 @@ void AppModel::iconArrived(const QString& id, const QByteArray& png) {
     }
     processor_->setChampion(id, decoded->bgra, decoded->width, decoded->height);
     championPng_ = png;
-    setChampionPicture(QImage::fromData(png));
+    setChampionPicture(decoded->picture);
 }
 
 void AppModel::iconFailed(const QString& id) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "veldrin/core/alerts/Messages.h"
+
 namespace tarvelin::app {
 
 namespace {
@@ -29,7 +31,8 @@ QString monitorStatusText(const pipeline::FrameResult& result, bool hasChampion,
         return QStringLiteral("Elige al jungla enemigo");
     }
     if (result.junglerVisible && result.zoneText) {
-        return QStringLiteral("Jungla en ") + fromStd(*result.zoneText);
+        // The engine's own sentence for a sighting.
+        return fromStd(veldrin::core::SpanishMessages::instance().appeared(*result.zoneText));
     }
     if (result.lastSeenAgo && result.zoneText) {
         // Whole seconds, truncated: 12.7 s reads "12 s".

@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 
+#include "catalogue/DecodeBGRA.h"
+
 namespace tarvelin::app {
 
 namespace {
@@ -96,7 +98,10 @@ void RoundImage::fetch() {
     connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_.data(), requested] {
         reply->deleteLater();
         QImage image;
-        if (reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll())) {
+        if (reply->error() == QNetworkReply::NoError) {
+            image = decodeImage(reply->readAll()).value_or(QImage());
+        }
+        if (!image.isNull()) {
             fetchedPictures().insert(requested, new QImage(image));
         }
         if (requested == source_) {

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QThread>
 
+#include "catalogue/DecodeBGRA.h"
 #include "demo/DemoCatalogue.h"
 #include "demo/DemoScene.h"
 #include "frames/FrameProcessor.h"
@@ -77,8 +78,7 @@ public:
         QObject::connect(&processor_, &FrameProcessor::resultReady, [this] { ++analysed_; });
         QObject::connect(&processor_, &FrameProcessor::alertsReady,
                          [this](const QList<pipeline::PipelineAlert>& alerts) { alerts_ += alerts.size(); });
-        const QImage portrait =
-            QImage::fromData(demoPortraitPng()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage portrait = decodeImage(demoPortraitPng()).value_or(QImage());
         processor_.configure({{"role", std::string(veldrin::core::name(veldrin::core::Role::MID))},
                               {"announceMissing", "true"}},
                              demoQuad());

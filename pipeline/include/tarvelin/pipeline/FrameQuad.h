@@ -39,8 +39,8 @@ struct FrameQuad {
     // A degenerate quad may give one corner two labels. Fails with "Rotación no soportada: " + degrees.
     FrameQuad upright(std::int32_t rotationDegrees) const;
 
-    // Stored text form: "x,y;x,y;x,y;x,y" (tl;tr;br;bl) with the shortest round-trip doubles, e.g.
-    // "0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75".
+    // Stored text form: the core's quad text form (veldrin::core::Quad::serialize), "x,y;x,y;x,y;x,y"
+    // (tl;tr;br;bl) with the shortest round-trip doubles, e.g. "0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75".
     std::string serialized() const;
 
     // Lenient reader of the stored form: ";"-pieces and ","-sub-pieces that are empty are dropped, sub-pieces
