@@ -5,7 +5,7 @@ export TARVELIN_ROOT
 
 # What building and testing need on Debian 12.
 TARVELIN_BUILD_PACKAGES=(
-    g++ cmake make pkg-config libgtest-dev libbenchmark-dev
+    g++ cmake make ninja-build pkg-config libgtest-dev libbenchmark-dev
     libopencv-imgproc-dev libopencv-imgcodecs-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
     # the app: Qt 6 with Quick, multimedia, speech and SVG (the symbols); GStreamer to decode video and drive
@@ -65,11 +65,20 @@ TARVELIN_TREE_FLAGS="-O2 -g1 -DNDEBUG"
 # fast-math operations at any level).
 TARVELIN_SANITIZER_TREE_FLAGS="-O1 -g1 -DNDEBUG"
 
+# A new tree is generated for Ninja, which keeps both cores busy across targets where make's recursion
+# waits at each target's end; a tree configured before keeps its generator (CMake refuses to switch).
+generator_for() {
+    if [ ! -f "$1/CMakeCache.txt" ]; then
+        echo "-GNinja"
+    fi
+}
+
 # Configures and builds one build tree: build_tree DIR [cmake options...]
 build_tree() {
     local dir=$1
     shift
-    cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # shellcheck disable=SC2046 # the generator option is one word, or none
+    cmake -S "$TARVELIN_ROOT" -B "$dir" $(generator_for "$dir") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$TARVELIN_TREE_FLAGS" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }
@@ -80,7 +89,8 @@ build_target() {
     local -a targets
     read -r -a targets <<<"$2"
     shift 2
-    cmake -S "$TARVELIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # shellcheck disable=SC2046 # the generator option is one word, or none
+    cmake -S "$TARVELIN_ROOT" -B "$dir" $(generator_for "$dir") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$TARVELIN_TREE_FLAGS" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 }
