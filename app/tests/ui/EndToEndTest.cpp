@@ -5,8 +5,10 @@
 
 #include "EventLoop.h"
 #include "ScreenHarness.h"
+#include "frames/CameraController.h"
 #include "model/AppModel.h"
 #include "ui/TarvelinApp.h"
+#include "watch/WatchController.h"
 
 namespace tarvelin::app {
 namespace {
@@ -27,8 +29,8 @@ void saveShot(QQuickWindow* window, const QString& name) {
     }
 }
 
-// `tarvelin --demo` used as a player would: open the camera, start watching, and wait for the demo's jungler
-// to be announced on the banner.
+// `tarvelin --demo` used as a player would: open the camera, start watching, wait for the demo's jungler to
+// be announced on the banner, and close the camera.
 TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
     LaunchOptions options;
     options.demo = true;
@@ -37,7 +39,7 @@ TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
     ASSERT_TRUE(app.start(&error)) << error.toStdString();
     QQuickWindow* window = app.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QQuickItem* setup = app.setupView();
+    QQuickItem* setup = findItem(window->contentItem(), QStringLiteral("setupView"));
     ASSERT_NE(setup, nullptr);
 
     tap(window, findItem(setup, QStringLiteral("openCameraButton")));
@@ -74,6 +76,12 @@ TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
     EXPECT_TRUE(QStringList({QStringLiteral("INFO"), QStringLiteral("WARNING"), QStringLiteral("DANGER")})
                     .contains(banner->property("level").toString()));
     saveShot(window, QStringLiteral("end-to-end"));
+
+    // Closing the screen stops watching and the camera, and the form is back.
+    tap(window, findItem(monitor, QStringLiteral("closeButton")));
+    EXPECT_EQ(app.model().watchController().state(), WatchController::State::IDLE);
+    EXPECT_FALSE(app.model().cameraController().running());
+    EXPECT_TRUE(waitUntil([&] { return setup->property("monitor").value<QQuickItem*>() == nullptr; }));
 }
 
 }  // namespace

@@ -21,14 +21,6 @@ Item {
     Material.theme: Material.Dark
     Material.accent: Brand.yellow
 
-    // Presents the monitor screen; with `watch` it starts watching straight away.
-    function openMonitor(watch) {
-        root.appModel.watch.enterMonitor()
-        if (watch) {
-            root.appModel.watch.startWatching()
-        }
-    }
-
     function openPicker() {
         nav.push(pickerPage)
     }
