@@ -12,6 +12,8 @@
 #include "model/MonitorTexts.h"
 #include "output/AlertPlayer.h"
 #include "settings/Settings.h"
+#include "watch/AppWatchDevices.h"
+#include "watch/WatchController.h"
 
 namespace tarvelin::app {
 
@@ -42,7 +44,9 @@ AppModel::AppModel(Options options, QObject* parent)
       store_(std::make_unique<ChampionStore>(std::move(options.store))),
       processor_(std::make_unique<FrameProcessor>()),
       camera_(std::make_unique<CameraController>(*settings_, *processor_, makeDemoSource)),
-      player_(std::make_unique<AlertPlayer>()) {
+      player_(std::make_unique<AlertPlayer>()),
+      watch_(std::make_unique<WatchController>(
+          std::make_unique<AppWatchDevices>(*camera_, *processor_, *player_))) {
     alertClear_.setSingleShot(true);
     alertClear_.setInterval(options.bannerMs);
     connect(&alertClear_, &QTimer::timeout, this, [this] {
@@ -70,6 +74,8 @@ AppModel::AppModel(Options options, QObject* parent)
 }
 
 AppModel::~AppModel() {
+    // An open camera screen is left first, while what it drives (camera, processor, player) is whole.
+    watch_.reset();
     // Members are destroyed before QObject cuts this model's connections: frame results and settings changes
     // must not reach a model that is going away, nor the calls already queued for it.
     disconnect(processor_.get(), nullptr, this, nullptr);

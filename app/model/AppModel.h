@@ -23,6 +23,7 @@ class AppImageProvider;
 class CameraController;
 class FrameProcessor;
 class Settings;
+class WatchController;
 
 // A banner stays 4 s after the last alert: long enough to read a sentence at a glance.
 inline constexpr int BANNER_DURATION_MS = 4000;
@@ -51,11 +52,13 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("frames/CameraController.h")
     Q_MOC_INCLUDE("frames/FrameProcessor.h")
     Q_MOC_INCLUDE("settings/Settings.h")
+    Q_MOC_INCLUDE("watch/WatchController.h")
     Q_PROPERTY(tarvelin::app::Settings* settings READ settingsPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::ChampionStore* store READ storePtr CONSTANT)
     Q_PROPERTY(tarvelin::app::FrameProcessor* processor READ processorPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::CameraController* camera READ cameraPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::AlertPlayer* player READ playerPtr CONSTANT)
+    Q_PROPERTY(tarvelin::app::WatchController* watch READ watchPtr CONSTANT)
     Q_PROPERTY(QUrl championImage READ championImage NOTIFY championImageChanged)
     Q_PROPERTY(QString championError READ championError NOTIFY championErrorChanged)
     Q_PROPERTY(QVariantMap result READ resultMap NOTIFY resultChanged)
@@ -83,6 +86,7 @@ public:
     FrameProcessor& frameProcessor() { return *processor_; }
     CameraController& cameraController() { return *camera_; }
     AlertPlayer& alertPlayer() { return *player_; }
+    WatchController& watchController() { return *watch_; }
 
     // A provider for a QML engine ("image://tarvelin/..."); the engine owns it, the model keeps it filled.
     AppImageProvider* makeImageProvider();
@@ -132,6 +136,7 @@ private:
     FrameProcessor* processorPtr() { return processor_.get(); }
     CameraController* cameraPtr() { return camera_.get(); }
     AlertPlayer* playerPtr() { return player_.get(); }
+    WatchController* watchPtr() { return watch_.get(); }
 
     void applySettings();
     void loadChampionIcon();
@@ -149,6 +154,8 @@ private:
     std::unique_ptr<FrameProcessor> processor_;
     std::unique_ptr<CameraController> camera_;
     std::unique_ptr<AlertPlayer> player_;
+    // Made last: the camera screen's workflow, driving the camera, the processor and the player.
+    std::unique_ptr<WatchController> watch_;
 
     std::optional<QString> loadedChampion_;  // the champion whose portrait was last requested
     QImage championPicture_;

@@ -2,7 +2,6 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -12,6 +11,7 @@
 #include "model/AppModel.h"
 #include "output/AlertPlayer.h"
 #include "settings/Settings.h"
+#include "watch/WatchController.h"
 
 // The screens' QML module is linked in statically.
 Q_IMPORT_QML_PLUGIN(TarvelinPlugin)
@@ -31,7 +31,7 @@ TarvelinApp::TarvelinApp(LaunchOptions options, QObject* parent)
 }
 
 TarvelinApp::~TarvelinApp() {
-    // The screens go first (they stop the camera and silence the player), then the model.
+    // The screens go first, then the model (its watch controller stops the camera and silences the player).
     engine_.reset();
     model_.reset();
 }
@@ -83,7 +83,7 @@ bool TarvelinApp::start(QString* error) {
                               model_->makeImageProvider());
     engine_->setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue(model_.get())}});
     engine_->load(QUrl(QStringLiteral("qrc:/Tarvelin/Main.qml")));
-    if (window() == nullptr || setupView() == nullptr) {
+    if (window() == nullptr) {
         *error = QStringLiteral("No se pudo cargar la interfaz de Tarvelin.");
         return false;
     }
@@ -94,7 +94,9 @@ bool TarvelinApp::start(QString* error) {
         QTimer::singleShot(0, &model_->alertPlayer(), &AlertPlayer::prepare);
     }
     if (options_.watch) {
-        QMetaObject::invokeMethod(setupView(), "openMonitor", Q_ARG(QVariant, true));
+        // The setup screen presents the camera screen as soon as the watch has it open.
+        model_->watchController().enterMonitor();
+        model_->watchController().startWatching();
     }
     if (options_.screenshot) {
         scheduleScreenshot();
@@ -107,11 +109,6 @@ QQuickWindow* TarvelinApp::window() const {
         return nullptr;
     }
     return qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
-}
-
-QQuickItem* TarvelinApp::setupView() const {
-    QQuickWindow* root = window();
-    return root == nullptr ? nullptr : root->property("setup").value<QQuickItem*>();
 }
 
 void TarvelinApp::scheduleScreenshot() {

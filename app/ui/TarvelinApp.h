@@ -11,7 +11,6 @@
 #include "ui/AlertLog.h"
 #include "ui/LaunchOptions.h"
 
-class QQuickItem;
 class QQuickWindow;
 
 namespace tarvelin::app {
@@ -37,8 +36,6 @@ public:
 
     AppModel& model() { return *model_; }
     QQuickWindow* window() const;
-    // The setup screen (SetupView) inside the window.
-    QQuickItem* setupView() const;
 
 Q_SIGNALS:
     // The run is over (after a screenshot): the process should exit with this code.

@@ -5,9 +5,11 @@
 
 #include "EventLoop.h"
 #include "ScreenHarness.h"
+#include "frames/CameraController.h"
 #include "model/AppModel.h"
 #include "tarvelin/pipeline/EngineTypes.h"
 #include "ui/TarvelinApp.h"
+#include "watch/WatchController.h"
 
 namespace tarvelin::app {
 namespace {
@@ -28,8 +30,8 @@ void saveShot(QQuickWindow* window, const QString& name) {
     }
 }
 
-// `tarvelin --demo` used as a player would: open the camera, start watching, and wait for the demo's jungler
-// to be announced on the banner.
+// `tarvelin --demo` used as a player would: open the camera, start watching, wait for the demo's jungler to
+// be announced on the banner, and close the camera.
 TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
     LaunchOptions options;
     options.demo = true;
@@ -38,7 +40,7 @@ TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
     ASSERT_TRUE(app.start(&error)) << error.toStdString();
     QQuickWindow* window = app.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QQuickItem* setup = app.setupView();
+    QQuickItem* setup = findItem(window->contentItem(), QStringLiteral("setupView"));
     ASSERT_NE(setup, nullptr);
 
     tap(window, findItem(setup, QStringLiteral("openCameraButton")));
@@ -78,6 +80,12 @@ TEST(EndToEnd, DemoWatchedFromTheSetupScreenAnnouncesTheJungler) {
                 level == static_cast<int>(pipeline::AlertLevel::DANGER))
         << level;
     saveShot(window, QStringLiteral("end-to-end"));
+
+    // Closing the screen stops watching and the camera, and the form is back.
+    tap(window, findItem(monitor, QStringLiteral("closeButton")));
+    EXPECT_EQ(app.model().watchController().state(), WatchController::State::IDLE);
+    EXPECT_FALSE(app.model().cameraController().running());
+    EXPECT_TRUE(waitUntil([&] { return setup->property("monitor").value<QQuickItem*>() == nullptr; }));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 #include <QColor>
 #include <QQmlContext>
 #include <QQmlProperty>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "EventLoop.h"
 #include "ScreenHarness.h"
 #include "tarvelin/pipeline/EngineTypes.h"
+#include "watch/WatchController.h"
 
 namespace tarvelin::app::test {
 namespace {
@@ -17,7 +17,7 @@ QVariant read(QObject* object, const char* property) {
 }
 
 // The monitor screen on a 400×820 phone showing a 1920×1080 picture: the picture spans the width and sits
-// between y = 297.5 and y = 522.5.
+// between y = 297.5 and y = 522.5. The watch has the screen open, as the setup screen's button leaves it.
 class MonitorViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,6 +26,9 @@ protected:
         settings = read(model, "settings").value<QObject*>();
         camera = read(model, "camera").value<QObject*>();
         processor = read(model, "processor").value<QObject*>();
+        watch = qobject_cast<WatchController*>(read(model, "watch").value<QObject*>());
+        ASSERT_NE(watch, nullptr);
+        watch->enterMonitor();
         screen = harness.show(QStringLiteral("MonitorView.qml"),
                               {{QStringLiteral("appModel"), QVariant::fromValue(model)},
                                {QStringLiteral("settings"), QVariant::fromValue(settings)},
@@ -50,30 +53,27 @@ protected:
     QObject* settings = nullptr;
     QObject* camera = nullptr;
     QObject* processor = nullptr;
+    WatchController* watch = nullptr;
     QQuickItem* screen = nullptr;
 };
 
-TEST_F(MonitorViewTest, AppearingStartsTheCameraWithMonitoringOffAndGoingAwayStopsEverything) {
+TEST_F(MonitorViewTest, OpeningStartsTheCameraWithMonitoringOffAndTheCloseButtonStopsEverything) {
     EXPECT_EQ(read(camera, "starts").toInt(), 1);
     EXPECT_EQ(read(processor, "monitoringCalls").toList(), QVariantList{false});
-    EXPECT_TRUE(read(harness.root()->findChild<QObject*>(QStringLiteral("keepAwake")), "active").toBool());
+    EXPECT_TRUE(read(model, "screenAwake").toBool());
 
     harness.click(item("rightButton"));
     EXPECT_TRUE(read(processor, "monitoring").toBool());
+    EXPECT_EQ(watch->state(), WatchController::State::WATCHING);
 
-    QSignalSpy closed(screen, SIGNAL(closeRequested()));
     harness.click(item("closeButton"));
-    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(watch->state(), WatchController::State::IDLE);
     EXPECT_FALSE(read(screen, "monitoring").toBool());
     EXPECT_FALSE(read(processor, "monitoring").toBool());
     EXPECT_GE(read(processor, "loupeClears").toInt(), 1);
     EXPECT_EQ(read(camera, "stops").toInt(), 1);
     EXPECT_EQ(read(read(model, "player").value<QObject*>(), "silences").toInt(), 1);
-    EXPECT_FALSE(read(harness.root()->findChild<QObject*>(QStringLiteral("keepAwake")), "active").toBool());
-    // Going away runs once, even when the screen is then destroyed.
-    delete screen;
-    harness.settle();
-    EXPECT_EQ(read(camera, "stops").toInt(), 1);
+    EXPECT_FALSE(read(model, "screenAwake").toBool());
 }
 
 TEST_F(MonitorViewTest, CloseButtonIsLabelledForAccessibility) {
@@ -255,12 +255,26 @@ TEST_F(MonitorViewTest, WithoutACameraTheErrorOffersTheDemoScene) {
     set(camera, "hasCamera", false);
     set(camera, "error", QStringLiteral("No se pudo abrir la cámara trasera."));
     EXPECT_TRUE(shown("errorRow"));
+    EXPECT_FALSE(item("rightButton")->isEnabled());  // nothing to watch
     harness.shot(QStringLiteral("monitor-no-camera"));
     EXPECT_EQ(read(item("errorText"), "text").toString(),
               QString::fromUtf8("No se pudo abrir la cámara trasera."));
     harness.click(item("demoButton"));
     EXPECT_EQ(read(camera, "demoSwitches").toInt(), 1);
     EXPECT_FALSE(shown("errorRow"));
+    EXPECT_TRUE(item("rightButton")->isEnabled());
+}
+
+TEST_F(MonitorViewTest, ACameraErrorWhileWatchingStopsWatchingAndEndsDimMode) {
+    harness.click(item("rightButton"));
+    harness.click(item("leftButton"));  // "Pantalla tenue"
+    ASSERT_TRUE(shown("dimLayer"));
+    set(camera, "error", QStringLiteral("No se pudo abrir la cámara trasera."));
+    EXPECT_FALSE(shown("dimLayer"));
+    EXPECT_FALSE(read(screen, "monitoring").toBool());
+    EXPECT_EQ(read(processor, "monitoringCalls").toList(), (QVariantList{false, true, false}));
+    EXPECT_TRUE(shown("errorRow"));
+    EXPECT_EQ(read(item("rightButton"), "text").toString(), QString::fromUtf8("Listo · Vigilar"));
 }
 
 TEST_F(MonitorViewTest, WithoutAPictureNothingIsDrawnOverIt) {

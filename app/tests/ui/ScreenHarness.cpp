@@ -1,6 +1,8 @@
 #include "ScreenHarness.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <QPainter>
@@ -8,6 +10,7 @@
 #include <QTest>
 
 #include "EventLoop.h"
+#include "watch/WatchController.h"
 
 namespace tarvelin::app::test {
 
@@ -16,6 +19,53 @@ namespace {
 QUrl fakeUrl(const QString& name) {
     return QUrl::fromLocalFile(QStringLiteral(TARVELIN_UI_TEST_QML_DIR "/") + name);
 }
+
+// The watch's devices on the screens' stand-ins: the fake camera's, processor's and player's commands called
+// as QML calls them, the fake camera's changes followed through its notify signals, and the screen's idle
+// timer recorded on the fake model. The stand-ins may go before the watch does.
+class FakeWatchDevices final : public WatchDevices {
+public:
+    explicit FakeWatchDevices(QObject* model)
+        : model_(model),
+          camera_(model->property("camera").value<QObject*>()),
+          processor_(model->property("processor").value<QObject*>()),
+          player_(model->property("player").value<QObject*>()) {
+        connect(camera_, SIGNAL(runningChanged()), this, SIGNAL(cameraChanged()));
+        connect(camera_, SIGNAL(errorChanged()), this, SIGNAL(cameraChanged()));
+    }
+
+    void requestCameraPermission(std::function<void(bool granted)> answer) override { answer(true); }
+    void startCamera() override { call(camera_, "start"); }
+    void stopCamera() override { call(camera_, "stop"); }
+    bool cameraRunning() const override { return camera_ && camera_->property("running").toBool(); }
+    QString cameraError() const override {
+        return camera_ ? camera_->property("error").toString() : QString();
+    }
+    void setMonitoring(bool on) override {
+        if (processor_) {
+            QMetaObject::invokeMethod(processor_, "setMonitoring", Q_ARG(QVariant, on));
+        }
+    }
+    void clearLoupe() override { call(processor_, "clearLoupe"); }
+    void silence() override { call(player_, "silence"); }
+    void keepScreenAwake(bool on) override {
+        if (model_) {
+            model_->setProperty("screenAwake", on);
+        }
+    }
+
+private:
+    static void call(QObject* object, const char* method) {
+        if (object != nullptr) {
+            QMetaObject::invokeMethod(object, method);
+        }
+    }
+
+    QPointer<QObject> model_;
+    QPointer<QObject> camera_;
+    QPointer<QObject> processor_;
+    QPointer<QObject> player_;
+};
 
 }  // namespace
 
@@ -44,6 +94,8 @@ QObject* ScreenHarness::makeFakeModel(const QImage& preview) {
     EXPECT_NE(model, nullptr) << component.errorString().toStdString();
     if (model != nullptr) {
         model->setParent(&engine_);
+        auto* watch = new WatchController(std::make_unique<FakeWatchDevices>(model), model);
+        model->setProperty("watch", QVariant::fromValue<QObject*>(watch));
     }
     return model;
 }

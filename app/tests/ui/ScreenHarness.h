@@ -21,7 +21,8 @@ public:
     ScreenHarness();
     ~ScreenHarness();
 
-    // A stand-in app model; `preview` becomes its previewFrame (frameSize follows it).
+    // A stand-in app model; `preview` becomes its previewFrame (frameSize follows it). Its `watch` is a real
+    // watch controller driving the model's stand-ins.
     QObject* makeFakeModel(const QImage& preview = QImage());
     // Creates the module's `file` (e.g. "MonitorView.qml") with these properties and shows it in a window of
     // `size` points, filling it when `fill` (screens) or at its own size (controls). Fails the test (and

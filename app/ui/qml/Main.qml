@@ -8,7 +8,6 @@ ApplicationWindow {
     id: window
 
     required property var appModel
-    readonly property alias setup: setupView
 
     width: 400
     height: 820

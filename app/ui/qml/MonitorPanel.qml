@@ -3,13 +3,17 @@ import Tarvelin
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// The monitor's bottom panel: the camera's error (with a way to the demo scene when there is no camera),
+// The monitor's bottom panel: what stopped the camera (with a way to the demo scene when there is no camera),
 // the zoom slider while framing, and the two large buttons. It reports the user's choices; the screen acts.
 Rectangle {
     id: root
 
     required property var camera
     property bool monitoring: false
+    // Watching can be started (the camera is on); otherwise "Listo · Vigilar" is greyed out.
+    property bool canWatch: true
+    // The Spanish text of what stopped the camera; empty when all is well.
+    property string error: ""
 
     signal resetQuad()
     signal dimScreen()
@@ -42,13 +46,13 @@ Rectangle {
         RowLayout {
             objectName: "errorRow"
             Layout.fillWidth: true
-            visible: root.camera.error !== ""
+            visible: root.error !== ""
             spacing: 10
 
             Text {
                 objectName: "errorText"
                 Layout.fillWidth: true
-                text: root.camera.error
+                text: root.error
                 color: Brand.enemy
                 font.pixelSize: Theme.footnoteSize
                 wrapMode: Text.WordWrap
@@ -114,6 +118,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 prominent: true
+                enabled: root.monitoring || root.canWatch
                 text: root.monitoring ? "Detener" : "Listo · Vigilar"
                 symbol: root.monitoring ? "stop.fill" : "eye.fill"
                 onClicked: root.toggleMonitoring()

@@ -6,13 +6,11 @@ import QtQuick.Layouts
 // The camera screen: the live picture with the quad, its handles and the detections drawn over it, the
 // status lines, the latest alert and the bottom panel; dim mode on top while it is on.
 //
-//   framing ──"Listo · Vigilar"──▶ watching ──"Pantalla tenue"──▶ dimmed
-//      ▲                              │  ▲                          │
-//      └──────────"Detener"───────────┘  └──tap / window inactive───┘
+// The workflow is the app model's watch controller (`watch`): this screen is shown while it has the camera
+// screen open, shows whether it is watching and asks it to start or stop watching and to leave. What stays
+// here is presentation and editing: dragging the quad's handles with the loupe, and dim mode.
 //
-// Appearing keeps the screen awake, turns monitoring off and starts the camera; going away (close button or
-// the screen being removed) ends dim mode and monitoring, clears the loupe, stops the camera, silences the
-// player and lets the screen sleep again.
+//   not dimmed ──"Pantalla tenue" (watching)──▶ dimmed ──tap / window inactive / watching stops──▶ not dimmed
 Item {
     id: root
 
@@ -20,12 +18,13 @@ Item {
     required property var settings
     required property var camera
 
+    readonly property var watch: root.appModel.watch
+
     // Index (0 tl, 1 tr, 2 br, 3 bl) of the handle being dragged, -1 for none.
     property int dragging: -1
-    // Watching on; mirrors what was last sent to the processor.
-    property bool monitoring: false
+    // Watching on, as the watch controller has it.
+    readonly property bool monitoring: root.watch.watching
     property bool dimmed: false
-    property bool stopped: false
 
     readonly property string statusText: {
         root.appModel.result
@@ -60,15 +59,8 @@ Item {
         return frameView.detectionCircles(root.settings.quadCorners, result && result.icons ? result.icons : [])
     }
 
-    signal closeRequested()
-
     Material.theme: Material.Dark
     Material.accent: Brand.yellow
-
-    function toggleMonitoring() {
-        root.monitoring = !root.monitoring
-        root.appModel.processor.setMonitoring(root.monitoring)
-    }
 
     function enterDim() {
         root.dimmed = true
@@ -97,34 +89,12 @@ Item {
         root.appModel.processor.clearLoupe()
     }
 
-    function appear() {
-        keepAwake.active = true
-        root.appModel.processor.setMonitoring(false)
-        root.camera.start()
-    }
-
-    function stop() {
-        if (root.stopped) {
-            return
+    // Dim mode is for watching: it ends when watching does (the camera failed, say).
+    onMonitoringChanged: {
+        if (!root.monitoring) {
+            root.leaveDim()
         }
-        root.stopped = true
-        root.dimmed = false
-        root.monitoring = false
-        root.dragging = -1
-        root.appModel.processor.setMonitoring(false)
-        root.appModel.processor.clearLoupe()
-        root.camera.stop()
-        root.appModel.player.silence()
-        keepAwake.active = false
     }
-
-    function close() {
-        root.stop()
-        root.closeRequested()
-    }
-
-    Component.onCompleted: appear()
-    Component.onDestruction: stop()
 
     // Leaving the foreground ends dim mode; monitoring goes on.
     readonly property bool windowActive: Window.active
@@ -132,11 +102,6 @@ Item {
         if (!windowActive && root.dimmed) {
             root.leaveDim()
         }
-    }
-
-    ScreenAwake {
-        id: keepAwake
-        objectName: "keepAwake"
     }
 
     Rectangle {
@@ -223,7 +188,7 @@ Item {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 40
                 implicitHeight: 40
-                onClicked: root.close()
+                onClicked: root.watch.leaveMonitor()
                 Accessible.role: Accessible.Button
                 Accessible.name: "Cerrar cámara"
 
@@ -272,9 +237,11 @@ Item {
             Layout.fillWidth: true
             camera: root.camera
             monitoring: root.monitoring
+            canWatch: root.watch.canWatch
+            error: root.watch.error
             onResetQuad: root.settings.resetQuad()
             onDimScreen: root.enterDim()
-            onToggleMonitoring: root.toggleMonitoring()
+            onToggleMonitoring: root.watch.toggleWatching()
         }
     }
 

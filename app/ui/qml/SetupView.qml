@@ -5,7 +5,8 @@ import QtQuick.Layouts
 
 // The first screen: the settings form (enemy jungler, the user's game, alerts, the camera button) in a
 // navigation stack that pushes the champion picker, with the monitor screen presented over everything while
-// `showMonitor` is true. Every control writes straight into the settings store.
+// the app model's watch controller has it open (`showMonitor`). Every control writes straight into the
+// settings store.
 Item {
     id: root
 
@@ -13,20 +14,12 @@ Item {
     required property var settings
     required property var store
 
-    property bool showMonitor: false
+    readonly property bool showMonitor: root.appModel.watch.monitorOpen
     // The monitor screen while it is shown.
     readonly property var monitor: monitorLoader.item
 
     Material.theme: Material.Dark
     Material.accent: Brand.yellow
-
-    // Presents the monitor screen; with `watch` it starts watching straight away.
-    function openMonitor(watch) {
-        root.showMonitor = true
-        if (watch && root.monitor && !root.monitor.monitoring) {
-            root.monitor.toggleMonitoring()
-        }
-    }
 
     function openPicker() {
         nav.push(pickerPage)
@@ -312,7 +305,7 @@ Item {
                         text: "Abrir cámara"
                         symbol: "camera.viewfinder"
                         prominent: true
-                        onClicked: root.openMonitor(false)
+                        onClicked: root.appModel.watch.enterMonitor()
                     }
                 }
             }
@@ -351,7 +344,6 @@ Item {
             appModel: root.appModel
             settings: root.settings
             camera: root.appModel.camera
-            onCloseRequested: root.showMonitor = false
         }
     }
 }

@@ -14,6 +14,10 @@ QtObject {
         property int silences: 0
         function silence() { silences++ }
     }
+    // The real watch controller, driving the stand-ins above (ScreenHarness::makeFakeModel makes it).
+    property QtObject watch: null
+    // What the watch last asked of the screen's idle timer.
+    property bool screenAwake: false
 
     property url championImage: ""
     property string championError: ""

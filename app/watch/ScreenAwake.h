@@ -2,18 +2,16 @@
 
 #include <optional>
 
-#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 namespace tarvelin::app {
 
-// Keeps the screen from blanking or locking while `active` (the monitor screen is shown): the desktop's
+// Keeps the screen from blanking or locking while `active` (the camera screen is open): the desktop's
 // freedesktop ScreenSaver service is asked to inhibit idleness over the session D-Bus and released again when
 // `active` goes false or the object goes away. Where there is no session bus or no such service (headless
 // runs, other platforms) it only keeps the state, so the screens behave the same everywhere.
 class ScreenAwake : public QObject {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     // Whether the desktop currently holds an inhibition for us.
     Q_PROPERTY(bool inhibited READ inhibited NOTIFY inhibitedChanged)

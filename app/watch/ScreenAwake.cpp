@@ -1,4 +1,4 @@
-#include "ui/ScreenAwake.h"
+#include "watch/ScreenAwake.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
