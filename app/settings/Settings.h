@@ -11,7 +11,7 @@
 #include <QVariantList>
 
 #include "settings/SettingsOption.h"
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app {
 

@@ -6,11 +6,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "BoxChroma.h"
-#include "Homography.h"
 #include "LayoutFrames.h"
-#include "PerspectiveMap.h"
-#include "WideVectors.h"
+#include "common/WideVectors.h"
+#include "rectification/BoxChroma.h"
+#include "rectification/Homography.h"
+#include "rectification/PerspectiveMap.h"
 
 namespace tarvelin::pipeline {
 namespace {

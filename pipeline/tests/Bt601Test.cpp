@@ -5,8 +5,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "Bt601.h"
-#include "WideVectors.h"
+#include "common/WideVectors.h"
+#include "planes/Bt601.h"
 
 namespace tarvelin::pipeline {
 namespace {

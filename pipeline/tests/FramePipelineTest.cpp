@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "PipelineFixtures.h"
-#include "tarvelin/pipeline/FramePipeline.h"
-#include "tarvelin/pipeline/ImageConditioner.h"
-#include "tarvelin/pipeline/Rectifier.h"
+#include "tarvelin/pipeline/conditioning/ImageConditioner.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
+#include "tarvelin/pipeline/rectification/Rectifier.h"
 #include "veldrin/core/image/Bgra.h"
 
 namespace tarvelin::pipeline {

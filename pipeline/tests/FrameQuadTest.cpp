@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::pipeline {
 namespace {

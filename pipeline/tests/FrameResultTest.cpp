@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tarvelin/pipeline/FrameResult.h"
+#include "tarvelin/pipeline/facade/FrameResult.h"
 
 namespace tarvelin::pipeline {
 namespace {

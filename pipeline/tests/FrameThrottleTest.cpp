@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "tarvelin/pipeline/FrameThrottle.h"
+#include "tarvelin/pipeline/facade/FrameThrottle.h"
 
 namespace tarvelin::pipeline {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "LayoutFrames.h"
-#include "tarvelin/pipeline/FrameViews.h"
+#include "tarvelin/pipeline/views/FrameViews.h"
 #include "veldrin/core/geometry/FrameRotation.h"
 
 namespace tarvelin::pipeline {

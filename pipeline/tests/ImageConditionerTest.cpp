@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "tarvelin/pipeline/ImageConditioner.h"
+#include "tarvelin/pipeline/conditioning/ImageConditioner.h"
 
 namespace tarvelin::pipeline {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "LanczosScaler.h"
+#include "rectification/LanczosScaler.h"
 
 namespace tarvelin::pipeline {
 namespace {

@@ -5,8 +5,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "PerspectiveMap.h"
-#include "WideVectors.h"
+#include "common/WideVectors.h"
+#include "rectification/PerspectiveMap.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

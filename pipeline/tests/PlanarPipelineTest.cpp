@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "LayoutFrames.h"
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 #include "tarvelin/synth/Portrait.h"
 
 namespace tarvelin::pipeline {

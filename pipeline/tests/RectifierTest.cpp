@@ -7,8 +7,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "tarvelin/pipeline/FrameQuad.h"
-#include "tarvelin/pipeline/Rectifier.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/Rectifier.h"
 
 namespace tarvelin::pipeline {
 namespace {

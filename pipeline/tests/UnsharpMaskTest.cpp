@@ -9,8 +9,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "WideVectors.h"
-#include "tarvelin/pipeline/UnsharpMask.h"
+#include "common/WideVectors.h"
+#include "tarvelin/pipeline/conditioning/UnsharpMask.h"
 
 namespace tarvelin::pipeline {
 namespace {
