@@ -6,7 +6,10 @@
 #include <string>
 #include <utility>
 
+#include <opencv2/core.hpp>
+
 #include "rectification/PlanarRectifier.h"
+#include "tarvelin/pipeline/conditioning/ImageConditioner.h"
 #include "veldrin/core/geometry/FrameRotation.h"
 #include "veldrin/core/geometry/Quad.h"
 #include "veldrin/core/geometry/Warp.h"
@@ -28,7 +31,14 @@ void checkFrame(std::size_t bytes, std::int32_t width, std::int32_t height, std:
 
 }  // namespace
 
-FramePipeline::FramePipeline() : rectifier_(std::make_unique<PlanarRectifier>()) {}
+// What the path's OpenCV stages keep from frame to frame.
+struct FramePipeline::Stages {
+    PlanarRectifier rectifier;
+    cv::Mat square;  // the rectified size×size BGRA minimap, reused frame to frame
+    ImageConditioner conditioner;
+};
+
+FramePipeline::FramePipeline() : stages_(std::make_unique<Stages>()) {}
 FramePipeline::~FramePipeline() = default;
 
 void FramePipeline::configure(const std::map<std::string, std::string>& settings, const FrameQuad& quad,
@@ -103,13 +113,14 @@ std::optional<PipelineOutput> FramePipeline::analyse(const FramePlanes& frame, s
     if (!throttle_.admit(mediaTimeMs)) {
         return std::nullopt;
     }
-    if (!rectifier_->rectify(frame, quad_.upright(rotation_), engine_.size(), square_)) {
+    cv::Mat& square = stages_->square;
+    if (!stages_->rectifier.rectify(frame, quad_.upright(rotation_), engine_.size(), square)) {
         return std::nullopt;
     }
     if (enhancement_) {
-        conditioner_.conditionSquare(square_);
+        stages_->conditioner.conditionSquare(square);
     }
-    const std::span<const std::uint8_t> bytes(square_.data, square_.total() * square_.elemSize());
+    const std::span<const std::uint8_t> bytes(square.data, square.total() * square.elemSize());
     return finish(veldrin::core::processBgra(engine_, bytes, mediaTimeMs), mediaTimeMs);
 }
 
@@ -134,7 +145,7 @@ std::optional<PipelineOutput> FramePipeline::processMinimap(const veldrin::core:
         // machine: the BGRA picture the conditioner works on, in place.
         static_assert(std::endian::native == std::endian::little, "BGRA byte view of ARGB pixels");
         cv::Mat bytes(size, size, CV_8UC4, static_cast<void*>(pixels.data()));
-        conditioner_.conditionSquare(bytes);
+        stages_->conditioner.conditionSquare(bytes);
     }
     return finish(engine_.processPixels(mediaTimeMs), mediaTimeMs);
 }

@@ -8,21 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
-#include "tarvelin/pipeline/conditioning/ImageConditioner.h"
 #include "tarvelin/pipeline/facade/FrameResult.h"
 #include "tarvelin/pipeline/facade/FrameThrottle.h"
 #include "tarvelin/pipeline/planes/FramePlanes.h"
 #include "tarvelin/pipeline/rectification/FrameQuad.h"
-#include "tarvelin/pipeline/rectification/Rectifier.h"
 #include "veldrin/core/facade/EngineFrame.h"
 #include "veldrin/core/facade/TarvelinEngine.h"
 #include "veldrin/core/image/RgbImage.h"
 
 namespace tarvelin::pipeline {
-
-class PlanarRectifier;
 
 // Everything one analysed frame yields.
 struct PipelineOutput {
@@ -130,9 +124,10 @@ private:
 
     veldrin::core::TarvelinEngine engine_;
     FrameThrottle throttle_;
-    std::unique_ptr<PlanarRectifier> rectifier_;
-    cv::Mat square_;  // the rectified size×size BGRA minimap, reused frame to frame
-    ImageConditioner conditioner_;
+    // The rectifier, the square it writes and the conditioner: OpenCV's pictures, defined in the source
+    // file so that this header, which the app includes, carries no OpenCV.
+    struct Stages;
+    std::unique_ptr<Stages> stages_;
     std::optional<Portrait> portrait_;
     bool enhancement_ = true;
     FrameQuad quad_ = FrameQuad::defaultQuad();
