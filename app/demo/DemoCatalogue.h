@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app {
 

@@ -9,7 +9,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "veldrin/core/image/RgbImage.h"
 
 namespace tarvelin::app {

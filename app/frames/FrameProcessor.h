@@ -19,8 +19,8 @@
 #include <QThread>
 #include <QVideoFrame>
 
-#include "tarvelin/pipeline/FrameQuad.h"
-#include "tarvelin/pipeline/FrameResult.h"
+#include "tarvelin/pipeline/facade/FrameResult.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app {
 

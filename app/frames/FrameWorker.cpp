@@ -10,7 +10,7 @@
 #include "frames/FrameMailbox.h"
 #include "frames/FrameProcessor.h"
 #include "frames/MappedFrame.h"
-#include "tarvelin/pipeline/FrameViews.h"
+#include "tarvelin/pipeline/views/FrameViews.h"
 
 namespace tarvelin::app {
 

@@ -12,8 +12,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "tarvelin/pipeline/FramePipeline.h"
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "veldrin/core/geometry/Point.h"
 
 namespace tarvelin::app {

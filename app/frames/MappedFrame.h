@@ -6,7 +6,7 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
-#include "tarvelin/pipeline/FramePlanes.h"
+#include "tarvelin/pipeline/planes/FramePlanes.h"
 
 namespace tarvelin::app {
 

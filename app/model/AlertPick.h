@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "tarvelin/pipeline/FrameResult.h"
+#include "tarvelin/pipeline/facade/FrameResult.h"
 
 namespace tarvelin::app {
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "catalogue/ChampionStore.h"
-#include "tarvelin/pipeline/FrameResult.h"
+#include "tarvelin/pipeline/facade/FrameResult.h"
 
 namespace tarvelin::app {
 

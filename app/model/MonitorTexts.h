@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "tarvelin/pipeline/FrameResult.h"
+#include "tarvelin/pipeline/facade/FrameResult.h"
 
 namespace tarvelin::app {
 

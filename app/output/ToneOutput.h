@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarvelin/pipeline/EngineTypes.h"
+#include "tarvelin/pipeline/facade/EngineTypes.h"
 
 namespace tarvelin::app {
 

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "tarvelin/pipeline/EngineTypes.h"
+#include "tarvelin/pipeline/facade/EngineTypes.h"
 
 namespace tarvelin::app {
 

@@ -13,7 +13,7 @@
 #include <QVariantList>
 
 #include "settings/SettingsOption.h"
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app {
 

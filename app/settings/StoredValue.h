@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 // Typed reading of values that come back from the settings file. The file may have been edited, written by
 // another version or damaged, and an INI file gives every scalar back as text, so each reader accepts the

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QString>
 
-#include "tarvelin/pipeline/FrameResult.h"
+#include "tarvelin/pipeline/facade/FrameResult.h"
 
 namespace tarvelin::app {
 

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointF>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app {
 

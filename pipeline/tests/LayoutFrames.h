@@ -11,8 +11,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "tarvelin/pipeline/FramePlanes.h"
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/planes/FramePlanes.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "tarvelin/synth/MinimapScene.h"
 
 namespace tarvelin::pipeline::testing {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "tarvelin/synth/Portrait.h"

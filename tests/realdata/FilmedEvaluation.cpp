@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 #include "tarvelin/realdata/EnemyMatching.h"
 
 namespace tarvelin::realdata {

@@ -5,7 +5,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "tarvelin/realdata/Evaluation.h"
 #include "tarvelin/realdata/FilmedSet.h"
 #include "tarvelin/realdata/RealDataSet.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 #include "tarvelin/realdata/EnemyMatching.h"
 #include "tarvelin/realdata/Labels.h"
 

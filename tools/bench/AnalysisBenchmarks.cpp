@@ -8,7 +8,7 @@
 #include "AllocationCounter.h"
 #include "FrameTimes.h"
 #include "ReferencePipeline.h"
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 #include "veldrin/core/analysis/MinimapAnalyzer.h"
 #include "veldrin/core/analysis/RingDetectorConfig.h"
 

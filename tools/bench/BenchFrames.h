@@ -7,8 +7,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "tarvelin/pipeline/FramePlanes.h"
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/planes/FramePlanes.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "veldrin/core/analysis/ChampionTemplate.h"
 #include "veldrin/core/image/RgbImage.h"
 

@@ -7,7 +7,7 @@
 
 #include "AllocationCounter.h"
 #include "FrameTimes.h"
-#include "tarvelin/pipeline/ImageConditioner.h"
+#include "tarvelin/pipeline/conditioning/ImageConditioner.h"
 
 namespace tarvelin::bench {
 

@@ -8,7 +8,7 @@
 
 #include "AllocationCounter.h"
 #include "FrameTimes.h"
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 
 namespace tarvelin::bench {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tarvelin/pipeline/EngineTypes.h"
+#include "tarvelin/pipeline/facade/EngineTypes.h"
 #include "veldrin/core/common/NumberText.h"
 
 namespace tarvelin::replay {

@@ -11,7 +11,7 @@
 #include "JsonLines.h"
 #include "TrackPicture.h"
 #include "VideoReader.h"
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 #include "veldrin/core/image/Bgra.h"
 #include "veldrin/core/image/RgbImage.h"
 

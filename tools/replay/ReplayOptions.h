@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::replay {
 

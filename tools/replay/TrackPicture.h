@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 
 namespace tarvelin::replay {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvelin/pipeline/FramePlanes.h"
+#include "tarvelin/pipeline/planes/FramePlanes.h"
 
 struct AVFormatContext;
 struct AVCodecContext;

@@ -22,7 +22,7 @@
 #include "frames/FrameProcessor.h"
 #include "frames/MappedFrame.h"
 #include "settings/Settings.h"
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 

@@ -9,7 +9,7 @@
 #include "EventLoop.h"
 #include "TestFrames.h"
 #include "frames/FrameProcessor.h"
-#include "tarvelin/pipeline/FramePipeline.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 
 namespace tarvelin::app::test {
 namespace {

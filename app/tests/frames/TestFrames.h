@@ -11,8 +11,8 @@
 #include <QVideoFrameFormat>
 
 #include "frames/FrameProcessor.h"
-#include "tarvelin/pipeline/FrameQuad.h"
-#include "tarvelin/pipeline/FrameResult.h"
+#include "tarvelin/pipeline/facade/FrameResult.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app::test {
 

@@ -7,7 +7,7 @@
 #include "ScreenHarness.h"
 #include "frames/CameraController.h"
 #include "model/AppModel.h"
-#include "tarvelin/pipeline/EngineTypes.h"
+#include "tarvelin/pipeline/facade/EngineTypes.h"
 #include "ui/TarvelinApp.h"
 #include "watch/WatchController.h"
 

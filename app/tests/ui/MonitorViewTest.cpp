@@ -6,7 +6,7 @@
 
 #include "EventLoop.h"
 #include "ScreenHarness.h"
-#include "tarvelin/pipeline/EngineTypes.h"
+#include "tarvelin/pipeline/facade/EngineTypes.h"
 #include "watch/WatchController.h"
 
 namespace tarvelin::app::test {

@@ -6,7 +6,7 @@
 #include "EventLoop.h"
 #include "ScreenHarness.h"
 #include "settings/SettingsOption.h"
-#include "tarvelin/pipeline/EngineTypes.h"
+#include "tarvelin/pipeline/facade/EngineTypes.h"
 
 namespace tarvelin::app::test {
 namespace {

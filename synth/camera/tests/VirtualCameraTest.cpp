@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include "tarvelin/pipeline/FramePipeline.h"
-#include "tarvelin/pipeline/Rectifier.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
+#include "tarvelin/pipeline/rectification/Rectifier.h"
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "tarvelin/synth/camera/I420Frame.h"

@@ -2,7 +2,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "tarvelin/pipeline/FramePlanes.h"
+#include "tarvelin/pipeline/planes/FramePlanes.h"
 
 namespace tarvelin::synth {
 

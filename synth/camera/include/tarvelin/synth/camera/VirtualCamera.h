@@ -7,7 +7,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "tarvelin/pipeline/FrameQuad.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "tarvelin/synth/camera/CameraSetup.h"
 #include "veldrin/core/geometry/Point.h"
 #include "veldrin/core/image/RgbImage.h"

@@ -1,0 +1,4 @@
+tarvelin_pipeline_tests(conditioning
+    conditioning/ImageConditionerTest.cpp
+    conditioning/UnsharpMaskTest.cpp
+)

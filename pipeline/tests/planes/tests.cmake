@@ -1,0 +1,3 @@
+tarvelin_pipeline_tests(planes
+    planes/Bt601Test.cpp
+)

@@ -1,0 +1,3 @@
+tarvelin_pipeline_tests(views
+    views/FrameViewsTest.cpp
+)
