@@ -57,6 +57,8 @@ std::string_view name(AlertKind kind) {
             return core::name(core::AlertKind::INVADE);
         case AlertKind::MISSING:
             return core::name(core::AlertKind::MISSING);
+        case AlertKind::FRAMING:
+            return "FRAMING";
         case AlertKind::UNKNOWN:
             break;
     }

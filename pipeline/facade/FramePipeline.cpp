@@ -83,6 +83,10 @@ void FramePipeline::clearChampion() {
     portrait_.reset();
 }
 
+void FramePipeline::setFollowing(bool on) {
+    following_ = on;
+}
+
 void FramePipeline::setMonitoring(bool on) {
     if (on && !monitoring_) {
         engine_.reset();
@@ -155,6 +159,7 @@ PipelineOutput FramePipeline::finish(veldrin::core::EngineFrame frame, std::int6
     output.result = makeFrameResult(frame, nowMs);
     output.alerts = gateAlerts(frame, monitoring_, hasChampion());
     output.engineFrame = std::move(frame);
+    output.framing = {FramingState::FOUND, quad_, false};
     return output;
 }
 

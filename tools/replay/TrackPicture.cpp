@@ -69,6 +69,8 @@ std::string kindLabel(std::optional<pipeline::AlertKind> kind) {
             return "Invade";
         case pipeline::AlertKind::MISSING:
             return "Desaparece";
+        case pipeline::AlertKind::FRAMING:
+            return "Camara";
         case pipeline::AlertKind::UNKNOWN:
             break;
     }

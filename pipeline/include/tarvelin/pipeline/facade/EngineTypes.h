@@ -15,13 +15,15 @@ namespace tarvelin::pipeline {
 // How urgent an alert is, in rising weight: UNKNOWN weighs as INFO.
 enum class AlertLevel : std::uint8_t { UNKNOWN, INFO, WARNING, DANGER };
 
-// What an alert is about.
-enum class AlertKind : std::uint8_t { UNKNOWN, APPEARED, ZONE_CHANGE, DANGER, GANK, INVADE, MISSING };
+// What an alert is about: the engine's kinds, and FRAMING, the shell's own word about the camera (the
+// minimap lost from view, or found again).
+enum class AlertKind : std::uint8_t { UNKNOWN, APPEARED, ZONE_CHANGE, DANGER, GANK, INVADE, MISSING, FRAMING };
 
 // The player's side of the map as the engine fixed or estimated it.
 enum class MapSide : std::uint8_t { UNKNOWN, BLUE, RED };
 
-// The engine's name of a value ("DANGER", "ZONE_CHANGE", "BLUE"); "UNKNOWN" for UNKNOWN.
+// The engine's name of a value ("DANGER", "ZONE_CHANGE", "BLUE"); "FRAMING" for FRAMING, "UNKNOWN" for
+// UNKNOWN.
 std::string_view name(AlertLevel level);
 std::string_view name(AlertKind kind);
 std::string_view name(MapSide side);

@@ -10,6 +10,7 @@
 
 #include "tarvelin/pipeline/facade/FrameResult.h"
 #include "tarvelin/pipeline/facade/FrameThrottle.h"
+#include "tarvelin/pipeline/framing/MinimapFollower.h"
 #include "tarvelin/pipeline/planes/FramePlanes.h"
 #include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "veldrin/core/facade/EngineFrame.h"
@@ -23,6 +24,11 @@ struct PipelineOutput {
     FrameResult result;                      // for the overlay and the status line
     std::vector<PipelineAlert> alerts;       // empty unless monitoring with a champion
     veldrin::core::EngineFrame engineFrame;  // the engine's own record, for tools (scores, alert kinds)
+    // Where the minimap was found: with following off, FOUND at the configured quad. While it is searched
+    // for or lost nothing is analysed (analysed false, result and engineFrame empty) and the alerts are the
+    // camera's own (kind FRAMING).
+    FramingStep framing;
+    bool analysed = true;
 };
 
 // The per-frame loop of the app without its threading: one camera frame and the user's quad in, at most
@@ -65,6 +71,16 @@ public:
                      std::int32_t height);
     void clearChampion();
 
+    // Following the minimap (off until turned on): every analysed frame first checks that the minimap is
+    // still where the quad says, follows a small move, and searches the whole frame once a second after a
+    // large move or a loss; the analysis uses the followed quad. Lost for LOST_WARNING_MS while monitoring,
+    // the alerts say so once ("No veo el minimapa. Revisa la cámara.", WARNING, kind FRAMING), and found
+    // again after that, "Minimapa encontrado de nuevo." (INFO, FRAMING). configure() sets the quad the
+    // follower starts from.
+    static constexpr std::int64_t LOST_WARNING_MS = 3000;
+    void setFollowing(bool on);
+    bool following() const { return following_; }
+
     // Alerts are handed on only while monitoring. Turning monitoring on from off resets the engine's alert
     // and side state so every watch starts clean; turning it off, or on again, resets nothing.
     void setMonitoring(bool on);
@@ -102,6 +118,7 @@ public:
     std::span<const std::int32_t> lastMinimap() { return engine_.pixels(); }
     std::int32_t size() const { return engine_.size(); }
 
+    // The quad in use: the configured one, or the followed one while following.
     const FrameQuad& quad() const { return quad_; }
     std::int32_t rotation() const { return rotation_; }
     bool monitoring() const { return monitoring_; }
@@ -133,6 +150,7 @@ private:
     FrameQuad quad_ = FrameQuad::defaultQuad();
     std::int32_t rotation_ = 0;
     bool monitoring_ = false;
+    bool following_ = false;
 };
 
 }  // namespace tarvelin::pipeline
