@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -43,42 +42,75 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
-TEST(MinimapFinderOnFilmedFrames, FindsEveryMinimapToAPixel) {
-    if (const auto why = FilmedSet::missing(TARVELIN_REALDATA_DIR)) {
-        GTEST_SKIP() << *why;
+// What the finder reaches on the 75 filmed frames, kept as floors a little below it: 70 found, corner error
+// median 0.44 px, 95th percentile 11 px (the misses and the worst corners are frames whose minimap touches
+// the screen's edge, where the frame's border is hard to tell from the monitor's).
+constexpr std::size_t FOUND_FLOOR = 68;
+constexpr double MEDIAN_CEILING = 1.0;
+constexpr double P95_CEILING = 16.0;
+// Frames with the minimap painted over: at most this many may claim one.
+constexpr std::size_t PAINTED_CLAIMS_CEILING = 1;
+
+class MinimapFinderOnFilmedFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto why = FilmedSet::missing(TARVELIN_REALDATA_DIR)) {
+            GTEST_SKIP() << *why;
+        }
+        filmed_ = std::make_unique<FilmedSet>(TARVELIN_REALDATA_DIR);
     }
-    const FilmedSet filmed(TARVELIN_REALDATA_DIR);
-    pipeline::MinimapFinder finder;
+
+    std::unique_ptr<FilmedSet> filmed_;
+    pipeline::MinimapFinder finder_;
+};
+
+TEST_F(MinimapFinderOnFilmedFrames, FindsTheMinimapsCorners) {
     std::vector<double> errors;
-    double slowestMs = 0.0;
-    for (std::size_t i = 0; i < filmed.cases().size(); ++i) {
-        const cv::Mat frame = filmed.frame(i);
-        const auto label = pipeline::FrameQuad::parse(filmed.cases()[i].quad);
+    for (std::size_t i = 0; i < filmed_->cases().size(); ++i) {
+        const cv::Mat frame = filmed_->frame(i);
+        const auto label = pipeline::FrameQuad::parse(filmed_->cases()[i].quad);
         ASSERT_TRUE(label);
-        const auto start = std::chrono::steady_clock::now();
-        const auto found = finder.find(bgraPlanes(frame));
-        slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(
-                                            std::chrono::steady_clock::now() - start).count());
-        if (found) {
+        if (const auto found = finder_.find(bgraPlanes(frame))) {
             errors.push_back(cornerError(found->quad, *label, frame.size()));
-            const auto side = [&](const pipeline::FrameQuad& q) {
-                const auto c = q.corners();
-                double sum = 0;
-                for (std::size_t k = 0; k < 4; ++k) {
-                    sum += std::hypot((c[(k + 1) % 4].x - c[k].x) * frame.cols, (c[(k + 1) % 4].y - c[k].y) * frame.rows);
-                }
-                return sum / 4;
-            };
-            std::printf("%s %.2f %.2f grow %.5f\n", filmed.cases()[i].frame.c_str(), errors.back(), found->confidence,
-                        (side(found->quad) - side(*label)) / 2 / side(*label));
         } else {
-            std::printf("%s not found\n", filmed.cases()[i].frame.c_str());
+            std::printf("%s: not found\n", filmed_->cases()[i].frame.c_str());
         }
     }
     ASSERT_FALSE(errors.empty());
-    std::printf("found %zu of %zu, corner error median %.2f px, 95th percentile %.2f px, slowest %.1f ms\n",
-                errors.size(), filmed.cases().size(), percentile(errors, 0.5), percentile(errors, 0.95),
-                slowestMs);
+    const double median = percentile(errors, 0.5);
+    const double p95 = percentile(errors, 0.95);
+    std::printf("found %zu of %zu; largest corner error: median %.2f px, 95th percentile %.2f px\n",
+                errors.size(), filmed_->cases().size(), median, p95);
+    EXPECT_GE(errors.size(), FOUND_FLOOR);
+    EXPECT_LE(median, MEDIAN_CEILING);
+    EXPECT_LE(p95, P95_CEILING);
+}
+
+// The minimap and its frame painted over with the frame's mean colour, as a menu or a hand would hide it:
+// nothing there may be claimed as a minimap.
+TEST_F(MinimapFinderOnFilmedFrames, ClaimsNothingWhereTheMinimapIsPaintedOver) {
+    std::size_t claims = 0;
+    for (std::size_t i = 0; i < filmed_->cases().size(); ++i) {
+        cv::Mat frame = filmed_->frame(i);
+        const auto label = pipeline::FrameQuad::parse(filmed_->cases()[i].quad);
+        ASSERT_TRUE(label);
+        const auto corners = label->corners();
+        cv::Point2d centre(0, 0);
+        for (const auto& c : corners) {
+            centre += cv::Point2d(c.x * frame.cols, c.y * frame.rows) / 4.0;
+        }
+        std::vector<cv::Point> cover;
+        for (const auto& c : corners) {
+            const cv::Point2d p(c.x * frame.cols, c.y * frame.rows);
+            cover.emplace_back(centre + (p - centre) * 1.12);
+        }
+        cv::fillConvexPoly(frame, cover, cv::mean(frame));
+        if (const auto found = finder_.find(bgraPlanes(frame))) {
+            ++claims;
+            std::printf("%s: claimed %s\n", filmed_->cases()[i].frame.c_str(), found->quad.serialized().c_str());
+        }
+    }
+    EXPECT_LE(claims, PAINTED_CLAIMS_CEILING);
 }
 
 }  // namespace
