@@ -10,7 +10,7 @@ namespace {
 // A profile's step must be at least this many grey levels between the samples either side of it.
 constexpr float STEP_FLOOR = 6.0F;
 // Each profile's own step is looked for this many depths either side of the side's rise.
-constexpr int STEP_WINDOW = 2;
+constexpr int STEP_WINDOW = 3;
 // The frame's line: its half width as a share of the side (at least two pixels), how far it must stand
 // out (grey levels), and how far inside its middle the map starts, as a share of the side.
 constexpr double RIDGE_HALF_SHARE = 0.0045;

@@ -59,17 +59,6 @@ double largestMove(const Corners& a, const Corners& b) {
     return largest;
 }
 
-// The quad's area in frame pixels (shoelace).
-double area(const FrameQuad& quad, int width, int height) {
-    const auto c = quad.corners();
-    double twice = 0.0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto& a = c[i];
-        const auto& b = c[(i + 1) % 4];
-        twice += (a.x * b.y - b.x * a.y) * width * height;
-    }
-    return std::abs(twice) / 2.0;
-}
 
 FrameQuad normalised(const Corners& q, int width, int height) {
     const auto point = [&](const cv::Point2d& p) { return Point{p.x / width, p.y / height}; };
@@ -133,8 +122,9 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
     const auto lines = framing::findEdgeLines(work_->small, 0.5 * minSide, work_->edges);
     const auto candidates = framing::quadCandidates(lines, minSide, maxSide, CANDIDATES, 2.0);
     // The outlines the search finds are nested (the screen's edge, the frame's border, its line, the map):
-    // re-fitted, most land on the map's edge, and one that settled on something outside it (a strip of the
-    // screen beside the frame) is larger. So of the sure results the smallest wins.
+    // re-fitted, most land on the map's edge; one that settled on something else (a strip of the screen
+    // beside the frame, a square of the map's own) has sides that look unlike each other. So of the sure
+    // results the one whose four sides look most alike wins.
     std::vector<FoundMinimap> results;
     double surest = 0.0;
     for (const auto& candidate : candidates) {
@@ -151,9 +141,19 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
         }
     }
     std::optional<FoundMinimap> best;
+    double bestConsistency = -2.0;
     for (const FoundMinimap& result : results) {
-        if (result.confidence >= SURE_SHARE * surest &&
-            (!best || area(result.quad, frame.width, frame.height) < area(best->quad, frame.width, frame.height))) {
+        if (result.confidence < SURE_SHARE * surest) {
+            continue;
+        }
+        Corners corners;
+        const auto points = result.quad.corners();
+        for (std::size_t i = 0; i < 4; ++i) {
+            corners[i] = {points[i].x * frame.width, points[i].y * frame.height};
+        }
+        const double consistency = framing::frameConsistency(luma, corners, work_->look);
+        if (consistency > bestConsistency) {
+            bestConsistency = consistency;
             best = result;
         }
     }
