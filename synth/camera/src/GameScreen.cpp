@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
@@ -91,12 +92,43 @@ void drawScorePanel(cv::Mat& screen, const cv::Rect& minimap, noise::Stream& ran
     }
 }
 
-// The minimap's frame: a dark border with a gold edge, and three round buttons beside its top on the side
-// that faces the screen's middle.
-void drawMinimapFrame(cv::Mat& screen, const cv::Rect& minimap) {
-    const cv::Rect border(minimap.x - 7, minimap.y - 7, minimap.width + 14, minimap.height + 14);
+// Line colours of the minimap's frame (BGR).
+cv::Scalar lineColour(FrameLine line) {
+    switch (line) {
+        case FrameLine::GOLD:
+            return GOLD;
+        case FrameLine::SILVER:
+            return {170, 170, 160};
+        case FrameLine::BLUE:
+            return {170, 110, 40};
+        case FrameLine::RED:
+            return {40, 50, 150};
+        case FrameLine::NONE:
+            break;
+    }
+    return MINIMAP_FRAME;
+}
+
+// The minimap's frame, as the game draws it around a 320-pixel minimap and scaled with it: a dark border
+// 7 px wide, and inside it a line 2 px wide whose middle lies 3.4 px from the map on the left and at the top
+// and 4.45 px on the right and at the bottom (the game's frame is a pixel wider there); three round buttons
+// beside its top on the side that faces the screen's middle.
+void drawMinimapFrame(cv::Mat& screen, const cv::Rect& minimap, FrameLine line) {
+    const double scale = minimap.width / 320.0;
+    const int width = static_cast<int>(std::lround(7.0 * scale));
+    const cv::Rect border(minimap.x - width, minimap.y - width, minimap.width + 2 * width,
+                          minimap.height + 2 * width);
     cv::rectangle(screen, border, MINIMAP_FRAME, cv::FILLED);
-    cv::rectangle(screen, border, GOLD, 2);
+    if (line != FrameLine::NONE) {
+        // OpenCV places a pixel's centre at whole coordinates; the frame's sizes are edges. 4 fractional bits.
+        constexpr int shift = 4;
+        const auto fixed = [](double edge) { return static_cast<int>(std::lround((edge - 0.5) * (1 << shift))); };
+        const cv::Point topLeft(fixed(minimap.x - 3.4 * scale), fixed(minimap.y - 3.4 * scale));
+        const cv::Point bottomRight(fixed(minimap.x + minimap.width + 4.45 * scale),
+                                    fixed(minimap.y + minimap.height + 4.45 * scale));
+        const int thickness = std::max(1, static_cast<int>(std::lround(2.0 * scale)));
+        cv::rectangle(screen, topLeft, bottomRight, lineColour(line), thickness, cv::LINE_AA, shift);
+    }
     const bool right = minimap.x > SCREEN_WIDTH / 2;
     const bool top = minimap.y < SCREEN_HEIGHT / 2;
     const int x = right ? border.x - 16 : border.br().x + 15;
@@ -111,12 +143,12 @@ void drawMinimapFrame(cv::Mat& screen, const cv::Rect& minimap) {
 
 }  // namespace
 
-cv::Mat drawGameScreen(const cv::Rect& minimap, ScreenCorner corner, std::uint32_t seed) {
+cv::Mat drawGameScreen(const cv::Rect& minimap, ScreenCorner corner, std::uint32_t seed, FrameLine line) {
     noise::Stream random(seed ^ (static_cast<std::uint32_t>(corner) * 0x51ED27u), noise::Stream::CAMERA_SALT);
     cv::Mat screen = drawWorld(random);
     drawActionBar(screen, random);
     drawScorePanel(screen, minimap, random);
-    drawMinimapFrame(screen, minimap);
+    drawMinimapFrame(screen, minimap, line);
     return screen;
 }
 

@@ -20,6 +20,14 @@ inline std::string_view name(ScreenCorner corner) {
     return SCREEN_CORNER_NAMES.at(static_cast<std::size_t>(corner));
 }
 
+// The colour of the line the game draws in the minimap's frame, or none (a plain dark border).
+enum class FrameLine : std::uint8_t { GOLD, SILVER, BLUE, RED, NONE };
+
+inline constexpr std::array<std::string_view, 5> FRAME_LINE_NAMES{"GOLD", "SILVER", "BLUE", "RED", "NONE"};
+inline std::string_view name(FrameLine line) {
+    return FRAME_LINE_NAMES.at(static_cast<std::size_t>(line));
+}
+
 // How a phone on a stand sees the monitor: fixed for a whole sequence.
 //
 // The monitor is a plane; the camera looks at the minimap's centre from `distance` minimap sides away, along
@@ -91,6 +99,7 @@ struct CameraSetup {
     CameraPose pose;
     CameraLook look;
     std::uint32_t screenSeed = 1;  // the game around the minimap: its world's colours and its panels
+    FrameLine frameLine = FrameLine::GOLD;
 
     // Pose and look drawn from a seed, over what the real filmed sets cover:
     //   yaw ±YAW_LIMIT, pitch PITCH_MIN..PITCH_MAX, roll ±ROLL_LIMIT degrees; the minimap MIN_PIXELS..
@@ -99,7 +108,7 @@ struct CameraSetup {
     //   a harshness 0..1 and, around it, defocus 0.5..1.7 px, exposure ×0.75..×1.5, gamma 1.9..2.5, white
     //   balance ±15 %, black level, glare, vignette and moiré from faint to strong, noise 0.8..3 levels on
     //   black and 1.2..4 on white, JPEG quality 92..80.
-    // Deterministic in the seed.
+    // The frame's line stays GOLD. Deterministic in the seed.
     static CameraSetup fromSeed(std::uint32_t seed);
 
     static constexpr double YAW_LIMIT = 22.0;
@@ -110,8 +119,8 @@ struct CameraSetup {
     static constexpr double MAX_PIXELS = 700.0;
 
     static constexpr std::string_view RECORD_NAME = "CameraSetup";
-    static constexpr std::array<std::string_view, 3> FIELD_NAMES{"pose", "look", "screenSeed"};
-    auto fields() const { return std::tie(pose, look, screenSeed); }
+    static constexpr std::array<std::string_view, 4> FIELD_NAMES{"pose", "look", "screenSeed", "frameLine"};
+    auto fields() const { return std::tie(pose, look, screenSeed, frameLine); }
 };
 
 inline bool operator==(const CameraPose& a, const CameraPose& b) {
