@@ -192,10 +192,10 @@ const char* usageText() {
            "  --interval-ms N    tiempo de medio entre dos imágenes fijas (por omisión 200)\n"
            "  --track ARCHIVO.png  dibuja el recorrido del jungla sobre el último minimapa, coloreado por\n"
            "                     tiempo, con las alertas marcadas donde saltaron\n"
-           "Salida: una línea JSON por cuadro analizado en la salida estándar; \"framing\" dice si el\n"
-           "minimapa está a la vista (FOUND, FOLLOWING) o no (SEARCHING, LOST: el cuadro queda sin "
-           "analizar,\n"
-           "sin enemigos) y \"quad\" las esquinas usadas (null sin minimapa).\n";
+           "Salida: una línea JSON por cuadro tomado (cinco por segundo de medio como mucho) en la\n"
+           "salida estándar; \"framing\" dice si el minimapa está a la vista (FOUND, FOLLOWING) o no\n"
+           "(SEARCHING, LOST: el cuadro queda sin analizar, sin enemigos) y \"quad\" da las esquinas usadas\n"
+           "(null sin minimapa).\n";
 }
 
 }  // namespace tarvelin::replay
