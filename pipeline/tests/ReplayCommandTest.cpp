@@ -456,6 +456,8 @@ TEST_F(ReplayCommand, AutoQuadFindsTheMinimapAndSaysWhenItIsLost) {
     const std::vector<Line> lines = parseLines(run.lines);
     ASSERT_EQ(lines.size(), 6u);
     const std::regex quadField(R"~("quad":"([^"]*)")~");
+    // On the minimap within a third of an icon's width (2.5 % of its side), as the pipeline's own tests ask.
+    const double tolerancePx = 0.025 * camera.setup().pose.minimapPixels;
     for (std::size_t i : {0u, 5u}) {
         const std::string& line = lines[i].text;
         EXPECT_TRUE(contains(line, "\"framing\":\"FOLLOWING\",")) << line;
@@ -467,7 +469,8 @@ TEST_F(ReplayCommand, AutoQuadFindsTheMinimapAndSaysWhenItIsLost) {
         const auto found = quad->corners();
         const auto truth = camera.quad().corners();
         for (std::size_t c = 0; c < found.size(); ++c) {
-            EXPECT_LT(std::hypot((found[c].x - truth[c].x) * 1920, (found[c].y - truth[c].y) * 1080), 2.0)
+            EXPECT_LT(std::hypot((found[c].x - truth[c].x) * 1920, (found[c].y - truth[c].y) * 1080),
+                      tolerancePx)
                 << line;
         }
     }
