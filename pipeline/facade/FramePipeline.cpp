@@ -140,7 +140,7 @@ std::optional<PipelineOutput> FramePipeline::analyse(const FramePlanes& frame, s
         if (step->quad) {
             quad_ = *step->quad;
         } else {
-            // Not the minimap: nothing to rectify, and the engine must not see this picture at all.
+            // No minimap in view: nothing to rectify, and the engine must not see this picture at all.
             PipelineOutput output;
             output.analysed = false;
             output.framing = std::move(*step);

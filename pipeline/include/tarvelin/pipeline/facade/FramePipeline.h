@@ -83,7 +83,8 @@ public:
     // WARNING, kind FRAMING), and found again after that, "Minimapa encontrado de nuevo." (INFO, FRAMING);
     // these go out while monitoring, with or without a champion, ahead of the engine's alerts of the same
     // frame. configure() sets the quad the follower starts from. Turning following on starts the follower
-    // afresh from that quad; turning it off goes back to that quad, as if following had never been on.
+    // afresh from that quad; turning it off goes back to that quad, as if following had never been on (the
+    // quad in use stays when configure() gave none).
     static constexpr std::int64_t LOST_WARNING_MS = 3000;
     void setFollowing(bool on);
     bool following() const { return following_; }
@@ -96,7 +97,8 @@ public:
     bool isDue(std::int64_t mediaTimeMs) const { return throttle_.isDue(mediaTimeMs); }
 
     // One camera frame: width×height BGRA pixels, rows rowStride bytes apart. Absent when the throttle drops
-    // it or its quad cannot be rectified (the frame still used up the interval). mediaTimeMs is the frame's
+    // it or its quad cannot be rectified (the frame still used up the interval); while following, a frame in
+    // which the minimap is searched for or lost gives an output that is not analysed. mediaTimeMs is the frame's
     // time on a clock that never goes backwards; it is also the engine's nowMs. Fails with
     // std::invalid_argument for impossible dimensions or a buffer too short for them, before the throttle.
     std::optional<PipelineOutput> processFrame(std::span<const std::uint8_t> bgra, std::int32_t width,
