@@ -98,8 +98,8 @@ public:
 
     // One camera frame: width×height BGRA pixels, rows rowStride bytes apart. Absent when the throttle drops
     // it or its quad cannot be rectified (the frame still used up the interval); while following, a frame in
-    // which the minimap is searched for or lost gives an output that is not analysed. mediaTimeMs is the frame's
-    // time on a clock that never goes backwards; it is also the engine's nowMs. Fails with
+    // which the minimap is searched for or lost gives an output that is not analysed. mediaTimeMs is the
+    // frame's time on a clock that never goes backwards; it is also the engine's nowMs. Fails with
     // std::invalid_argument for impossible dimensions or a buffer too short for them, before the throttle.
     std::optional<PipelineOutput> processFrame(std::span<const std::uint8_t> bgra, std::int32_t width,
                                                std::int32_t height, std::int32_t rowStride,
