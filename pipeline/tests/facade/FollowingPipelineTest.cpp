@@ -15,6 +15,7 @@
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/MinimapScene.h"
 #include "tarvelin/synth/Portrait.h"
+#include "tarvelin/synth/camera/I420Frame.h"
 #include "tarvelin/synth/camera/VirtualCamera.h"
 
 namespace tarvelin::pipeline {
@@ -193,6 +194,21 @@ TEST_F(FollowingPipeline, FindsTheMinimapWithoutAQuad) {
         }
     }
     EXPECT_EQ(found, 5000);  // the first search after the lens was uncovered
+}
+
+// A decoder's planar frame is searched as it comes, as the app's camera delivers it.
+TEST_F(FollowingPipeline, FindsTheMinimapInPlanarFrames) {
+    FramePipeline pipeline;
+    pipeline.configure({}, std::nullopt, 0);
+    pipeline.setFollowing(true);
+    camera_.film(minimap_, 0, frame_);
+    const synth::I420Frame planar(frame_.bgra);
+    const std::optional<PipelineOutput> out = pipeline.processPlanes(planar.planes(), 0);
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->analysed);
+    ASSERT_TRUE(out->framing.quad);
+    EXPECT_LT(cornerDistance(*out->framing.quad, camera_.quad()), tolerancePx_);
+    EXPECT_FALSE(out->result.icons.empty());
 }
 
 // Following off, every admitted frame is analysed through the configured quad, minimap or not; turning
