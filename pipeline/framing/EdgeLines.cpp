@@ -17,48 +17,15 @@ constexpr int GRADIENT_FLOOR = 24;
 // A run fitted by a line whose pixels stray further than this (rms, px) is a curve, not an edge.
 constexpr double MAX_RESIDUAL = 0.9;
 
-// Running sums of a run's pixels in the edge's own axes (a along the edge, c across it).
-struct Sums {
-    double n = 0.0;
-    double a = 0.0;
-    double c = 0.0;
-    double aa = 0.0;
-    double ac = 0.0;
-    double cc = 0.0;
-    double from = 1e300;
-    double to = -1e300;
-
-    void add(double along, double across) {
-        n += 1.0;
-        a += along;
-        c += across;
-        aa += along * along;
-        ac += along * across;
-        cc += across * across;
-        from = std::min(from, along);
-        to = std::max(to, along);
-    }
-    void add(const Sums& other) {
-        n += other.n;
-        a += other.a;
-        c += other.c;
-        aa += other.aa;
-        ac += other.ac;
-        cc += other.cc;
-        from = std::min(from, other.from);
-        to = std::max(to, other.to);
-    }
-};
-
 struct Run {
-    Sums sums;
+    LineSums sums;
     EdgeLine line;
     double residual = 0.0;
     bool used = false;
 };
 
 // Least squares c = slope·a + offset; false for a run too short along its axis to fit.
-bool fit(const Sums& s, bool horizontal, Run& run) {
+bool fit(const LineSums& s, bool horizontal, Run& run) {
     const double varA = s.aa - s.a * s.a / s.n;
     if (s.n < 3.0 || varA <= 1e-9) {
         return false;
@@ -104,31 +71,26 @@ void ridgeMask(const cv::Mat& across, const cv::Mat& along, bool horizontal, int
 void collectRuns(const cv::Mat& mask, bool horizontal, double minLength, EdgeWork& work,
                  std::vector<Run>& runs) {
     const int count = cv::connectedComponentsWithStats(mask, work.labels, work.stats, work.centroids, 8, CV_32S);
-    std::vector<Sums> sums(static_cast<std::size_t>(count));
-    std::vector<bool> wanted(static_cast<std::size_t>(count), false);
-    const double tilt = std::tan(MAX_TILT_DEGREES * std::numbers::pi / 180.0);
-    // Pieces a quarter of the shortest line long may join others into one.
-    const double minPiece = std::max(4.0, minLength / 4.0);
-    for (int i = 1; i < count; ++i) {
-        const int w = work.stats.at<int>(i, cv::CC_STAT_WIDTH);
-        const int h = work.stats.at<int>(i, cv::CC_STAT_HEIGHT);
-        const int along = horizontal ? w : h;
-        const int across = horizontal ? h : w;
-        wanted[static_cast<std::size_t>(i)] = along >= minPiece && across <= along * tilt + 3.0;
-    }
+    // A run is cut into pieces CHUNK pixels long, each fitted on its own: an edge that touches another
+    // (a corner, a button beside the frame) keeps its straight pieces, which are joined again below.
+    const int along = horizontal ? mask.cols : mask.rows;
+    const int chunks = along / CHUNK + 1;
+    work.pieces.clear();
     for (int y = 0; y < work.labels.rows; ++y) {
         const auto* l = work.labels.ptr<std::int32_t>(y);
         for (int x = 0; x < work.labels.cols; ++x) {
-            const auto label = static_cast<std::size_t>(l[x]);
-            if (label != 0 && wanted[label]) {
-                sums[label].add(horizontal ? x : y, horizontal ? y : x);
+            if (l[x] != 0) {
+                const int a = horizontal ? x : y;
+                work.pieces[static_cast<std::int64_t>(l[x]) * chunks + a / CHUNK].add(a, horizontal ? y : x);
             }
         }
     }
-    for (int i = 1; i < count; ++i) {
+    (void)count;
+    const double minPiece = std::max(4.0, std::min(static_cast<double>(CHUNK) * 0.6, minLength / 4.0));
+    for (const auto& [key, sums] : work.pieces) {
         Run run;
-        if (wanted[static_cast<std::size_t>(i)] && fit(sums[static_cast<std::size_t>(i)], horizontal, run) &&
-            run.residual <= MAX_RESIDUAL) {
+        if (sums.to - sums.from + 1 >= minPiece && fit(sums, horizontal, run) && run.residual <= MAX_RESIDUAL &&
+            std::abs(run.line.slope) <= std::tan(MAX_TILT_DEGREES * std::numbers::pi / 180.0)) {
             runs.push_back(run);
         }
     }
@@ -162,7 +124,7 @@ void joinPieces(std::vector<Run>& runs, bool horizontal) {
                     std::abs(b.across(midA) - a.across(midA)) > 1.5) {
                     continue;
                 }
-                Sums together = runs[i].sums;
+                LineSums together = runs[i].sums;
                 together.add(runs[j].sums);
                 Run merged;
                 if (fit(together, horizontal, merged) && merged.residual <= MAX_RESIDUAL) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -21,6 +24,39 @@ struct EdgeLine {
     double length() const { return to - from; }
 };
 
+// Running sums of a run's pixels in the edge's own axes (a along the edge, c across it).
+struct LineSums {
+    double n = 0.0;
+    double a = 0.0;
+    double c = 0.0;
+    double aa = 0.0;
+    double ac = 0.0;
+    double cc = 0.0;
+    double from = 1e300;
+    double to = -1e300;
+
+    void add(double along, double across) {
+        n += 1.0;
+        a += along;
+        c += across;
+        aa += along * along;
+        ac += along * across;
+        cc += across * across;
+        from = std::min(from, along);
+        to = std::max(to, along);
+    }
+    void add(const LineSums& other) {
+        n += other.n;
+        a += other.a;
+        c += other.c;
+        aa += other.aa;
+        ac += other.ac;
+        cc += other.cc;
+        from = std::min(from, other.from);
+        to = std::max(to, other.to);
+    }
+};
+
 // Working buffers, reused from search to search.
 struct EdgeWork {
     cv::Mat gx;
@@ -29,6 +65,7 @@ struct EdgeWork {
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centroids;
+    std::unordered_map<std::int64_t, LineSums> pieces;  // (run, piece) -> its pixels
 };
 
 // The straight edges of `small` (CV_8UC1) within MAX_TILT_DEGREES of the axes and at least minLength pixels
@@ -40,5 +77,7 @@ std::vector<EdgeLine> findEdgeLines(const cv::Mat& small, double minLength, Edge
 
 inline constexpr double MAX_TILT_DEGREES = 20.0;
 inline constexpr std::size_t MAX_LINES = 60;
+// Length of the pieces runs are cut into before fitting, px of the small picture.
+inline constexpr int CHUNK = 16;
 
 }  // namespace tarvelin::pipeline::framing

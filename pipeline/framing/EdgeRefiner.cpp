@@ -10,14 +10,47 @@ namespace {
 // A profile's step must be at least this many grey levels between the samples either side of it.
 constexpr float STEP_FLOOR = 6.0F;
 // Each profile's own step is looked for this many depths either side of the side's rise.
-constexpr int STEP_WINDOW = 2;
+constexpr int STEP_WINDOW = 3;
 // The frame's line: its half width as a share of the side (at least two pixels), how far it must stand
 // out (grey levels), and how far inside its middle the map starts, as a share of the side.
-constexpr double RIDGE_HALF_SHARE = 0.008;
+constexpr double RIDGE_HALF_SHARE = 0.0045;
 constexpr double RIDGE_FLOOR = 8.0;
 
-// A step counts as the frame's edge at this share of the strongest.
-constexpr double OUTERMOST_SHARE = 0.5;
+// A ridge or step counts as a mark of the frame at this share of the most prominent.
+constexpr double MARK_SHARE = 0.35;
+
+int mostProminent(const std::vector<double>& scores) {
+    int chosen = -1;
+    for (std::size_t j = 0; j < scores.size(); ++j) {
+        if (scores[j] > 0.0 && (chosen < 0 || scores[j] > scores[static_cast<std::size_t>(chosen)])) {
+            chosen = static_cast<int>(j);
+        }
+    }
+    return chosen;
+}
+
+// Of the local peaks of `scores` at least `floor` high, the one nearest `expected` (the higher on a tie);
+// -1 when there is none.
+int nearestPeak(const std::vector<double>& scores, double floor, double expected) {
+    int chosen = -1;
+    double chosenDistance = 0.0;
+    const int n = static_cast<int>(scores.size());
+    for (int j = 0; j < n; ++j) {
+        const double v = scores[static_cast<std::size_t>(j)];
+        const bool peak = v > 0.0 && v >= floor && (j == 0 || v >= scores[static_cast<std::size_t>(j - 1)]) &&
+                          (j == n - 1 || v > scores[static_cast<std::size_t>(j + 1)]);
+        if (!peak) {
+            continue;
+        }
+        const double distance = std::abs(j - expected);
+        if (chosen < 0 || distance < chosenDistance ||
+            (distance == chosenDistance && v > scores[static_cast<std::size_t>(chosen)])) {
+            chosen = j;
+            chosenDistance = distance;
+        }
+    }
+    return chosen;
+}
 // Profiles keep off the corners, where the neighbouring sides' lines cross.
 constexpr double END_MARGIN = 0.1;
 // The agreeing points must spread over at least this share of the side.
@@ -45,7 +78,7 @@ struct SideFit {
 
 // The side from a to b (clockwise on screen, so its inward normal is (−dy, dx)).
 std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d b, double length, int reach,
-                               const FrameInset& inset_, RefineWork& work) {
+                               const FrameInset& inset_, const FrameInset& expected, RefineWork& work) {
     const double frameWidth = inset_.border * length;
 
     const cv::Point2d dir = (b - a) / length;
@@ -93,65 +126,44 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
         }
         return most;
     };
-    // The frame's line, when it has one: a narrow ridge (or trough) in the mean profile, plain along the
-    // side, with the busier map inside it. Its middle is the sharpest mark a blurred frame leaves.
+    // The frame's line, when it has one: a narrow bright ridge in the mean profile (the frame's border
+    // beside it is dark), plain along the side, with the busier map inside it. Its middle is the sharpest
+    // mark a blurred frame leaves.
     const int half = std::max(2, static_cast<int>(std::lround(RIDGE_HALF_SHARE * length)));
     // Prominence of a ridge at each depth (0 where there is none).
     work.scores.assign(static_cast<std::size_t>(depths), 0.0);
-    double ridgeProminence = RIDGE_FLOOR;
     for (int j = half; j + half < depths; ++j) {
         const double before = work.mean[static_cast<std::size_t>(j - half)];
         const double at = work.mean[static_cast<std::size_t>(j)];
         const double after = work.mean[static_cast<std::size_t>(j + half)];
-        const double prominence = (at - before) * (at - after) > 0.0
-                                      ? std::min(std::abs(at - before), std::abs(at - after))
-                                      : 0.0;
+        const double prominence = std::max(0.0, std::min(at - before, at - after));
         const double plain = work.spread[static_cast<std::size_t>(j)];
         const double busy = largest(work.spread, std::min(depths - 1, j + 2 * half), depths);
-        if (prominence > RIDGE_FLOOR && plain < 0.5 * prominence && busy > 1.5 * plain + 2.0) {
+        if (prominence > RIDGE_FLOOR && plain < 0.75 * prominence && busy > 1.5 * plain + 2.0) {
             work.scores[static_cast<std::size_t>(j)] = prominence;
-            ridgeProminence = std::max(ridgeProminence, prominence);
         }
     }
-    // The frame's border beside its line makes a trough that can stand out as much: of the ridges at least
-    // half as prominent as the most, the innermost is the line.
-    int ridge = -1;
-    for (int j = depths - half - 1; j >= half; --j) {
-        if (work.scores[static_cast<std::size_t>(j)] >= OUTERMOST_SHARE * ridgeProminence &&
-            work.scores[static_cast<std::size_t>(j)] > 0.0) {
-            ridge = j;
-            while (ridge - 1 >= half && work.scores[static_cast<std::size_t>(ridge - 1)] > work.scores[static_cast<std::size_t>(ridge)]) {
-                --ridge;
-            }
-            break;
-        }
-    }
+    // Measured this close, a wide bright band (a strip of the screen beside the frame, a lane along the
+    // map's edge) stands out less than the narrow line: the most prominent ridge is the line.
+    const int ridge = mostProminent(work.scores);
     const bool onRidge = ridge >= 0;
-    // The frame's own lines (a coloured line inside its border) make steps too: of the steps at least
-    // half as strong as the strongest, the outermost is the frame's edge.
+    // The frame's line makes steps too: of the steps at least a third as strong as the strongest, the
+    // border's edge is the one nearest where the quad puts it.
     work.scores.assign(static_cast<std::size_t>(depths), 0.0);
     double strongest = 0.0;
-    for (int j = 2; j + 2 * band <= depths; ++j) {
+    for (int j = 2; j + 2 * band <= depths && !onRidge; ++j) {
         const double step = std::abs(average(work.mean, j - 2, j) - average(work.mean, j, j + 2));
         const double plain = average(work.spread, j, j + band);
         const double busy = largest(work.spread, j + band, depths);
-        if (busy > 1.5 * plain + 2.0) {
+        if (busy > 1.5 * plain + 2.0 && step > plain) {
             work.scores[static_cast<std::size_t>(j)] = step - plain;
             strongest = std::max(strongest, step - plain);
         }
     }
-    int best = onRidge ? ridge : -1;
-    for (int j = 2; !onRidge && j + 2 * band <= depths && strongest > 0.0; ++j) {
-        const double score = work.scores[static_cast<std::size_t>(j)];
-        if (score >= OUTERMOST_SHARE * strongest) {
-            // The peak of this step, not its first depth above the bar.
-            best = j;
-            while (best + 1 + 2 * band <= depths && work.scores[static_cast<std::size_t>(best + 1)] > work.scores[static_cast<std::size_t>(best)]) {
-                ++best;
-            }
-            break;
-        }
-    }
+    const int best = onRidge ? ridge
+                             : (strongest > 0.0 ? nearestPeak(work.scores, MARK_SHARE * strongest,
+                                                              reach + expected.border)
+                                                : -1);
     if (best < 0) {
         return std::nullopt;
     }
@@ -162,10 +174,9 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
         const float* row = &work.profiles[static_cast<std::size_t>(k) * depths];
         // The step between depths j − 1 and j, each side averaged over two samples against the camera's noise;
         // on a ridge, the ridge's height over its surroundings at j instead.
-        const float sign = onRidge && work.mean[static_cast<std::size_t>(ridge)] < work.mean[static_cast<std::size_t>(ridge - half)] ? -1.0F : 1.0F;
         const auto mark = [&](int j) {
             if (onRidge) {
-                return sign * (2.0F * row[j] - row[std::max(0, j - half)] - row[std::min(depths - 1, j + half)]) * 0.5F;
+                return (2.0F * row[j] - row[std::max(0, j - half)] - row[std::min(depths - 1, j + half)]) * 0.5F;
             }
             return 0.5F * std::abs(row[j] + row[j + 1] - row[j - 1] - row[j - 2]);
         };
@@ -257,8 +268,8 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
 
 }  // namespace
 
-std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near, double reach,
-                                      RefineWork& work) {
+std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near, NearIs nearIs,
+                                      double reach, RefineWork& work) {
 
     std::array<Line, 4> lines;
     double support = 1.0;
@@ -270,7 +281,11 @@ std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near,
         // Top and left (i = 0, 3) or right and bottom (1, 2) of the frame as the camera delivers it.
         const FrameInset& inset = i == 0 || i == 3 ? TOP_LEFT_INSET : BOTTOM_RIGHT_INSET;
         const int depth = static_cast<int>(std::lround(reach + inset.border * length));
-        const auto side = fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, work);
+        // Where the frame's marks should lie, in pixels inward of the side.
+        const FrameInset expected = nearIs == NearIs::MAP_EDGE
+                                        ? FrameInset{-inset.line * length, -inset.border * length}
+                                        : FrameInset{0.0, 0.0};
+        const auto side = fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, expected, work);
         if (!side || side->support < MIN_SUPPORT) {
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -37,6 +38,8 @@ constexpr double FOLLOW_REACH_MIN = 6.0;
 constexpr int FIXED_POINT_ROUNDS = 3;
 constexpr double SETTLED_PIXELS = 0.5;
 constexpr double UNSETTLED_WEIGHT = 0.8;
+// Results at least this share as sure as the surest compete by size.
+constexpr double SURE_SHARE = 0.9;
 // A quad is claimed only this sure.
 constexpr double CLAIM_CONFIDENCE = 0.5;
 
@@ -56,6 +59,7 @@ double largestMove(const Corners& a, const Corners& b) {
     return largest;
 }
 
+
 FrameQuad normalised(const Corners& q, int width, int height) {
     const auto point = [&](const cv::Point2d& p) { return Point{p.x / width, p.y / height}; };
     return {point(q[0]), point(q[1]), point(q[2]), point(q[3])};
@@ -71,9 +75,9 @@ struct MinimapFinder::Work {
     framing::LookWork look;
 
     // The quad re-fitted near `near` (reaching `reach` px) and checked; absent when it does not hold.
-    std::optional<FoundMinimap> fitAndCheck(const framing::LumaView& luma, const Corners& near, double reach,
-                                            double fineReach) {
-        const auto first = framing::refineQuad(luma, near, reach, refine);
+    std::optional<FoundMinimap> fitAndCheck(const framing::LumaView& luma, const Corners& near,
+                                            framing::NearIs nearIs, double reach, double fineReach) {
+        const auto first = framing::refineQuad(luma, near, nearIs, reach, refine);
         if (!first) {
             return std::nullopt;
         }
@@ -82,7 +86,8 @@ struct MinimapFinder::Work {
         std::optional<framing::RefinedQuad> fine = first;
         double moved = 0.0;
         for (int round = 0; round < FIXED_POINT_ROUNDS; ++round) {
-            const auto next = framing::refineQuad(luma, fine->corners, fineReach, refine);
+            const auto next =
+                framing::refineQuad(luma, fine->corners, framing::NearIs::MAP_EDGE, fineReach, refine);
             if (!next) {
                 return std::nullopt;
             }
@@ -116,18 +121,40 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
     const double maxSide = MAX_SIDE_SHARE * smallShort;
     const auto lines = framing::findEdgeLines(work_->small, 0.5 * minSide, work_->edges);
     const auto candidates = framing::quadCandidates(lines, minSide, maxSide, CANDIDATES, 2.0);
-    std::optional<FoundMinimap> best;
+    // The outlines the search finds are nested (the screen's edge, the frame's border, its line, the map):
+    // re-fitted, most land on the map's edge; one that settled on something else (a strip of the screen
+    // beside the frame, a square of the map's own) has sides that look unlike each other. So of the sure
+    // results the one whose four sides look most alike wins.
+    std::vector<FoundMinimap> results;
+    double surest = 0.0;
     for (const auto& candidate : candidates) {
         Corners near;
         for (std::size_t i = 0; i < 4; ++i) {
             near[i] = candidate.corners[i] * static_cast<double>(factor);
         }
         const double side = meanSide(near);
-        const auto found =
-            work_->fitAndCheck(luma, near, std::max(FIRST_REACH_MIN, FIRST_REACH_SHARE * side),
-                               std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side));
-        if (found && (!best || found->confidence > best->confidence)) {
-            best = found;
+        if (const auto found = work_->fitAndCheck(luma, near, framing::NearIs::FRAME_MARK,
+                                                  std::max(FIRST_REACH_MIN, FIRST_REACH_SHARE * side),
+                                                  std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side))) {
+            results.push_back(*found);
+            surest = std::max(surest, found->confidence);
+        }
+    }
+    std::optional<FoundMinimap> best;
+    double bestConsistency = -2.0;
+    for (const FoundMinimap& result : results) {
+        if (result.confidence < SURE_SHARE * surest) {
+            continue;
+        }
+        Corners corners;
+        const auto points = result.quad.corners();
+        for (std::size_t i = 0; i < 4; ++i) {
+            corners[i] = {points[i].x * frame.width, points[i].y * frame.height};
+        }
+        const double consistency = framing::frameConsistency(luma, corners, work_->look);
+        if (consistency > bestConsistency) {
+            bestConsistency = consistency;
+            best = result;
         }
     }
     return best;
@@ -142,7 +169,7 @@ std::optional<FoundMinimap> MinimapFinder::refit(const FramePlanes& frame, const
         corners[i] = {points[i].x * frame.width, points[i].y * frame.height};
     }
     const double side = meanSide(corners);
-    return work_->fitAndCheck(luma, corners, std::max(FOLLOW_REACH_MIN, FOLLOW_REACH_SHARE * side),
+    return work_->fitAndCheck(luma, corners, framing::NearIs::MAP_EDGE, std::max(FOLLOW_REACH_MIN, FOLLOW_REACH_SHARE * side),
                               std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side));
 }
 
