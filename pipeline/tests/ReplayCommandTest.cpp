@@ -433,7 +433,7 @@ TEST_F(ReplayCommand, DamagedVideoIsAnalysedAsFarAsItDecodes) {
 // for 3 s and says when it is back. An explicit quad analyses every frame through that quad.
 TEST_F(ReplayCommand, AutoQuadFindsTheMinimapAndSaysWhenItIsLost) {
     // One frame a second: the minimap, four covered frames (lost from 1 s to 4 s), the minimap again.
-    synth::VirtualCamera camera(7);
+    synth::VirtualCamera camera(8);
     const veldrin::core::RgbImage minimap = synth::renderScene(synth::DemoScript::sceneAt(0));
     const fs::path folder = dir_ / "frames";
     fs::create_directories(folder);

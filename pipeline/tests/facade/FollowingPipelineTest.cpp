@@ -24,7 +24,8 @@ namespace {
 using synth::DemoScript;
 using synth::VirtualCamera;
 
-constexpr std::uint32_t CAMERA_SEED = 7;
+// A phone pose of the usual kind: the minimap in the screen's bottom-right corner, 466 px across.
+constexpr std::uint32_t CAMERA_SEED = 8;
 constexpr std::int32_t PORTRAIT_SIZE = 120;
 // How far a found quad may lie from where the camera put the minimap's corners, in the minimap's side: a
 // third of an icon's width, so the analysis through it still sees every icon where it is. (The finder's
