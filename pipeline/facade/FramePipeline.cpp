@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "facade/FramingAlerts.h"
 #include "rectification/PlanarRectifier.h"
 #include "tarvelin/pipeline/conditioning/ImageConditioner.h"
 #include "veldrin/core/geometry/FrameRotation.h"
@@ -31,23 +32,29 @@ void checkFrame(std::size_t bytes, std::int32_t width, std::int32_t height, std:
 
 }  // namespace
 
-// What the path's OpenCV stages keep from frame to frame.
+// What the path keeps from frame to frame beyond the header: the OpenCV stages and the camera's alerts.
 struct FramePipeline::Stages {
     PlanarRectifier rectifier;
     cv::Mat square;  // the rectified size×size BGRA minimap, reused frame to frame
     ImageConditioner conditioner;
+    FramingAlerts framingAlerts{LOST_WARNING_MS};
 };
 
 FramePipeline::FramePipeline() : stages_(std::make_unique<Stages>()) {}
 FramePipeline::~FramePipeline() = default;
 
-void FramePipeline::configure(const std::map<std::string, std::string>& settings, const FrameQuad& quad,
-                              std::int32_t rotationDegrees) {
+void FramePipeline::configure(const std::map<std::string, std::string>& settings,
+                              const std::optional<FrameQuad>& quad, std::int32_t rotationDegrees) {
     [[maybe_unused]] const veldrin::core::FrameRotation check(1, 1,
                                                               rotationDegrees);  // fails before any change
     engine_.configure(settings);
-    quad_ = quad;
+    configuredQuad_ = quad;
+    if (quad) {
+        quad_ = *quad;
+    }
     rotation_ = rotationDegrees;
+    follower_.reset(quad);
+    stages_->framingAlerts.reset(quad.has_value());
 }
 
 void FramePipeline::setEnhancement(bool on) {
@@ -84,7 +91,15 @@ void FramePipeline::clearChampion() {
 }
 
 void FramePipeline::setFollowing(bool on) {
+    if (on == following_) {
+        return;
+    }
     following_ = on;
+    follower_.reset(configuredQuad_);
+    stages_->framingAlerts.reset(configuredQuad_.has_value());
+    if (configuredQuad_) {
+        quad_ = *configuredQuad_;
+    }
 }
 
 void FramePipeline::setMonitoring(bool on) {
@@ -117,6 +132,24 @@ std::optional<PipelineOutput> FramePipeline::analyse(const FramePlanes& frame, s
     if (!throttle_.admit(mediaTimeMs)) {
         return std::nullopt;
     }
+    std::optional<FramingStep> step;
+    std::optional<PipelineAlert> framingAlert;
+    if (following_) {
+        step = follower_.follow(frame, mediaTimeMs);
+        framingAlert = stages_->framingAlerts.update(*step, mediaTimeMs, monitoring_);
+        if (step->quad) {
+            quad_ = *step->quad;
+        } else {
+            // No minimap in view: nothing to rectify, and the engine must not see this picture at all.
+            PipelineOutput output;
+            output.analysed = false;
+            output.framing = std::move(*step);
+            if (framingAlert) {
+                output.alerts.push_back(std::move(*framingAlert));
+            }
+            return output;
+        }
+    }
     cv::Mat& square = stages_->square;
     if (!stages_->rectifier.rectify(frame, quad_.upright(rotation_), engine_.size(), square)) {
         return std::nullopt;
@@ -125,7 +158,14 @@ std::optional<PipelineOutput> FramePipeline::analyse(const FramePlanes& frame, s
         stages_->conditioner.conditionSquare(square);
     }
     const std::span<const std::uint8_t> bytes(square.data, square.total() * square.elemSize());
-    return finish(veldrin::core::processBgra(engine_, bytes, mediaTimeMs), mediaTimeMs);
+    PipelineOutput output = finish(veldrin::core::processBgra(engine_, bytes, mediaTimeMs), mediaTimeMs);
+    if (step) {
+        output.framing = std::move(*step);
+    }
+    if (framingAlert) {
+        output.alerts.insert(output.alerts.begin(), std::move(*framingAlert));
+    }
+    return output;
 }
 
 std::optional<PipelineOutput> FramePipeline::processMinimap(const veldrin::core::RgbImage& minimap,

@@ -4,16 +4,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PipelineFixtures.h"
+#include "tarvelin/synth/DemoScript.h"
+#include "tarvelin/synth/MinimapScene.h"
+#include "tarvelin/synth/Portrait.h"
+#include "tarvelin/synth/camera/VirtualCamera.h"
 
 namespace tarvelin::pipeline {
 namespace {
@@ -57,7 +63,8 @@ protected:
     RunResult replay(const std::vector<std::string>& args) const {
         std::string command = quoted(TARVELIN_REPLAY_BINARY);
         for (const std::string& arg : args) {
-            command += " " + quoted(arg);
+            command += ' ';  // appended apart: GCC 12 warns falsely (-Wrestrict) on " " + a temporary
+            command += quoted(arg);
         }
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
@@ -78,18 +85,23 @@ protected:
 
 const std::string PORTRAIT = realdata("icons/" + testing::JUNGLER + ".png");
 
-// The shape of one output line, key order included; numbers in the core's round-trip form.
+// The shape of one output line, key order included; numbers in the core's round-trip form. A frame without
+// the minimap in view has no analysis: no enemies and none of the analysis' fields.
 const std::regex LINE_SHAPE([] {
     const std::string num = R"~(-?\d+\.\d+(E-?\d+)?)~";
+    const std::string point = num + "," + num;
     const std::string text = R"~("([^"\\]|\\.)*")~";
     const std::string enemy = R"~(\{"x":)~" + num + R"~(,"y":)~" + num + R"~(,"radius":)~" + num +
                               R"~(,"score":)~" + num + R"~(,"jungler":(true|false)\})~";
     const std::string alert =
         R"~(\{"level":"(INFO|WARNING|DANGER)","kind":"[A-Z_]+","text":)~" + text + R"~(\})~";
-    return R"~(\{"frame":(\d+),"t":(\d+),"enemies":\[()~" + enemy + "(," + enemy +
-           R"~()*)?\],"junglerVisible":)~" + R"~((true|false),"zone":(null|)~" + text +
-           R"~(),"lastSeenMs":-?\d+,"side":(null|"BLUE"|"RED"),)~" + R"~("bestScore":)~" + num +
-           R"~(,"elapsedMs":\d+,"radiusRange":\[)~" + num + "," + num + R"~(\],"alerts":\[()~" + alert +
+    const std::string analysed =
+        R"~("framing":"(FOUND|FOLLOWING)","quad":")~" + point + ";" + point + ";" + point + ";" + point +
+        R"~(","enemies":\[()~" + enemy + "(," + enemy + R"~()*)?\],"junglerVisible":)~" +
+        R"~((true|false),"zone":(null|)~" + text + R"~(),"lastSeenMs":-?\d+,"side":(null|"BLUE"|"RED"),)~" +
+        R"~("bestScore":)~" + num + R"~(,"elapsedMs":\d+,"radiusRange":\[)~" + num + "," + num + R"~(\])~";
+    const std::string notAnalysed = R"~("framing":"(SEARCHING|LOST)","quad":null,"enemies":\[\])~";
+    return R"~(\{"frame":(\d+),"t":(\d+),()~" + analysed + "|" + notAnalysed + R"~(),"alerts":\[()~" + alert +
            "(," + alert + R"~()*)?\]\})~";
 }());
 
@@ -212,6 +224,7 @@ TEST_F(ReplayCommand, BadOptionsShowUsageAndExitTwo) {
         {"--set", "role", minimap},
         {"--set", "colour=red", minimap},
         {"--minimap", "--quad", "0,0;1,0;1,1;0,1", minimap},
+        {"--minimap", "--quad", "auto", minimap},
         {"--champion", "fiddlesticks", minimap},
         {"--minimap=yes", minimap},
         {"--enhance", "yes", minimap},
@@ -413,6 +426,75 @@ TEST_F(ReplayCommand, DamagedVideoIsAnalysedAsFarAsItDecodes) {
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_TRUE(contains(result.err, headless.string())) << result.err;
     EXPECT_TRUE(result.lines.empty());
+}
+
+// --quad auto: the minimap is found in the first frame and followed. Frames in which a hand covers the lens
+// are not analysed (no quad, no enemies); watching, the camera warns once the minimap has been out of view
+// for 3 s and says when it is back. An explicit quad analyses every frame through that quad.
+TEST_F(ReplayCommand, AutoQuadFindsTheMinimapAndSaysWhenItIsLost) {
+    // One frame a second: the minimap, four covered frames (lost from 1 s to 4 s), the minimap again.
+    synth::VirtualCamera camera(8);
+    const veldrin::core::RgbImage minimap = synth::renderScene(synth::DemoScript::sceneAt(0));
+    const fs::path folder = dir_ / "frames";
+    fs::create_directories(folder);
+    synth::FilmedFrame filmed;
+    for (int i = 0; i < 6; ++i) {
+        camera.film(minimap, static_cast<std::uint32_t>(i), filmed);
+        if (i >= 1 && i <= 4) {
+            filmed.bgra.setTo(cv::Scalar(18, 18, 18, 255));
+        }
+        ASSERT_TRUE(cv::imwrite((folder / ("frame" + std::to_string(i) + ".png")).string(), filmed.bgra));
+    }
+    const veldrin::core::RgbImage face = synth::Portrait(synth::DemoScript::JUNGLER_SEED).render(120);
+    const fs::path portrait = dir_ / "jungler.png";
+    ASSERT_TRUE(
+        cv::imwrite(portrait.string(), cv::Mat(120, 120, CV_8UC4, const_cast<std::int32_t*>(face.data()))));
+
+    const RunResult run =
+        replay({"--quad", "auto", "--portrait", portrait.string(), "--interval-ms", "1000", folder.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Line> lines = parseLines(run.lines);
+    ASSERT_EQ(lines.size(), 6u);
+    const std::regex quadField(R"~("quad":"([^"]*)")~");
+    // On the minimap within a third of an icon's width (2.5 % of its side), as the pipeline's own tests ask.
+    const double tolerancePx = 0.025 * camera.setup().pose.minimapPixels;
+    for (std::size_t i : {0u, 5u}) {
+        const std::string& line = lines[i].text;
+        EXPECT_TRUE(contains(line, "\"framing\":\"FOLLOWING\",")) << line;
+        EXPECT_TRUE(contains(line, "\"enemies\":[{")) << line;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(line, m, quadField)) << line;
+        const std::optional<FrameQuad> quad = FrameQuad::parse(m[1].str());
+        ASSERT_TRUE(quad) << line;
+        const auto found = quad->corners();
+        const auto truth = camera.quad().corners();
+        for (std::size_t c = 0; c < found.size(); ++c) {
+            EXPECT_LT(std::hypot((found[c].x - truth[c].x) * 1920, (found[c].y - truth[c].y) * 1080),
+                      tolerancePx)
+                << line;
+        }
+    }
+    const std::string lost = "\"framing\":\"LOST\",\"quad\":null,\"enemies\":[],\"alerts\":[";
+    for (std::size_t i : {1u, 2u, 3u}) {
+        EXPECT_TRUE(contains(lines[i].text, lost + "]}")) << lines[i].text;
+    }
+    EXPECT_TRUE(contains(lines[4].text, lost + "{\"level\":\"WARNING\",\"kind\":\"FRAMING\",\"text\":"
+                                               "\"No veo el minimapa. Revisa la cámara.\"}]}"))
+        << lines[4].text;
+    EXPECT_TRUE(contains(lines[5].text,
+                         "\"alerts\":[{\"level\":\"INFO\",\"kind\":\"FRAMING\",\"text\":"
+                         "\"Minimapa encontrado de nuevo.\"}"))
+        << lines[5].text;
+
+    const std::string given = camera.quad().serialized();
+    const RunResult fixed =
+        replay({"--quad", given, "--portrait", portrait.string(), "--interval-ms", "1000", folder.string()});
+    ASSERT_EQ(fixed.status, 0) << fixed.err;
+    ASSERT_EQ(parseLines(fixed.lines).size(), 6u);
+    for (const std::string& line : fixed.lines) {
+        EXPECT_TRUE(contains(line, "\"framing\":\"FOUND\",\"quad\":\"" + given + "\",")) << line;
+        EXPECT_FALSE(contains(line, "FRAMING")) << line;
+    }
 }
 
 }  // namespace

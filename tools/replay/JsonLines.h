@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "veldrin/core/facade/EngineFrame.h"
+#include "tarvelin/pipeline/facade/FramePipeline.h"
 
 namespace tarvelin::replay {
 
@@ -16,13 +16,16 @@ std::string jsonString(std::string_view text);
 // null for NaN and infinities, which JSON cannot hold.
 std::string jsonNumber(double value);
 
-// One output line (without the newline) for the analysed frame `frameIndex` at media time tMs:
-// {"frame":…,"t":…,"enemies":[{"x","y","radius","score","jungler"}…],"junglerVisible":…,"zone":…,
-//  "lastSeenMs":…,"side":…,"bestScore":…,"elapsedMs":…,"radiusRange":[min,max],
+// One output line (without the newline) for the frame `frameIndex` at media time tMs. An analysed frame:
+// {"frame":…,"t":…,"framing":…,"quad":…,"enemies":[{"x","y","radius","score","jungler"}…],
+//  "junglerVisible":…,"zone":…,"lastSeenMs":…,"side":…,"bestScore":…,"elapsedMs":…,"radiusRange":[min,max],
 //  "alerts":[{"level","kind","text"}…]}
+// framing is the follower's state ("FOUND" with a fixed quad, "FOUND" or "FOLLOWING" while following) and
+// quad the quad the frame was rectified with, FrameQuad::serialized() in normalised raw-frame coordinates;
 // zone and side are null when absent; radiusRange is the ring radius range the analysis has learnt, in
-// fractions of the minimap's side. The alerts are the engine's when reported is true, none otherwise.
-std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const veldrin::core::EngineFrame& frame,
-                     bool reported);
+// fractions of the minimap's side. A frame not analysed because the minimap is searched for or lost has no
+// analysis to show: {"frame":…,"t":…,"framing":"SEARCHING"|"LOST","quad":null,"enemies":[],"alerts":[…]}.
+// The alerts are those the pipeline handed on (the camera's, kind FRAMING, then the engine's).
+std::string jsonLine(std::int64_t frameIndex, std::int64_t tMs, const pipeline::PipelineOutput& output);
 
 }  // namespace tarvelin::replay

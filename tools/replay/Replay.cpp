@@ -110,7 +110,7 @@ private:
         if (!output) {
             return;
         }
-        out_ << jsonLine(index, tMs, output->engineFrame, !output->alerts.empty()) << '\n';
+        out_ << jsonLine(index, tMs, *output) << '\n';
         track_.add(tMs, *output);
     }
 
@@ -174,10 +174,14 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     pipeline::FramePipeline& pipeline = replayer.pipeline();
     pipeline.setEnhancement(enhancementOf(options));
     std::map<std::string, std::string> settings = options.settings;
+    // --quad auto: no quad to start from; the follower searches the first frame and follows the minimap.
+    const std::optional<pipeline::FrameQuad> quad =
+        options.followQuad ? std::nullopt : std::optional<pipeline::FrameQuad>(options.quad);
+    pipeline.setFollowing(options.followQuad);
     if (options.portrait) {
         const std::string championId = options.champion.value_or(fs::path(*options.portrait).stem().string());
         settings.try_emplace("championId", championId);
-        pipeline.configure(settings, options.quad, options.rotation);
+        pipeline.configure(settings, quad, options.rotation);
         const std::optional<BgraImage> portrait = loadBgra(*options.portrait);
         if (!portrait) {
             err << "tarvelin-replay: No se pudo leer el retrato " << *options.portrait << '\n';
@@ -186,7 +190,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         pipeline.setChampion(championId, portrait->bytes, portrait->width, portrait->height);
         pipeline.setMonitoring(true);  // watching from the first frame, on a freshly reset engine
     } else {
-        pipeline.configure(settings, options.quad, options.rotation);
+        pipeline.configure(settings, quad, options.rotation);
     }
 
     if (inputs.video) {

@@ -119,13 +119,18 @@ ReplayOptions parseOptions(int argc, const char* const* argv) {
             options.minimap = true;
         } else if (name == "--quad") {
             const std::string_view text = value();
-            const auto quad = pipeline::FrameQuad::parse(text);
-            if (!quad) {
-                throw UsageError(
-                    "--quad espera \"x,y;x,y;x,y;x,y\" (sup-izq;sup-der;inf-der;inf-izq), no \"" +
-                    std::string(text) + "\"");
+            if (text == "auto") {
+                options.followQuad = true;
+            } else {
+                const auto quad = pipeline::FrameQuad::parse(text);
+                if (!quad) {
+                    throw UsageError(
+                        "--quad espera \"x,y;x,y;x,y;x,y\" (sup-izq;sup-der;inf-der;inf-izq) o auto, no \"" +
+                        std::string(text) + "\"");
+                }
+                options.quad = *quad;
+                options.followQuad = false;
             }
-            options.quad = *quad;
             quadGiven = true;
         } else if (name == "--rotation") {
             options.rotation = parseRotation(value());
@@ -172,7 +177,9 @@ const char* usageText() {
            "cualquier\n"
            "                     otro tamaño remuestreado a 320×320 por el propio warp del núcleo\n"
            "  --quad TEXTO       esquinas del minimapa en el cuadro, fracciones 0..1, \"x,y;x,y;x,y;x,y\"\n"
-           "                     (sup-izq;sup-der;inf-der;inf-izq); por omisión, el cuadro entero\n"
+           "                     (sup-izq;sup-der;inf-der;inf-izq), fijas; por omisión, el cuadro entero\n"
+           "  --quad auto        busca el minimapa en el primer cuadro y lo sigue si la cámara se mueve;\n"
+           "                     mientras no se ve no se analiza, y con --portrait, perdido 3 s, se avisa\n"
            "  --rotation GRADOS  rotación de los cuadros para enderezar el cuadrilátero: 0, 90, 180 o 270\n"
            "                     (por omisión 0)\n"
            "  --enhance on|off   mejora de imagen de cámara (nivel de negro y enfoque del minimapa y del\n"
@@ -185,7 +192,10 @@ const char* usageText() {
            "  --interval-ms N    tiempo de medio entre dos imágenes fijas (por omisión 200)\n"
            "  --track ARCHIVO.png  dibuja el recorrido del jungla sobre el último minimapa, coloreado por\n"
            "                     tiempo, con las alertas marcadas donde saltaron\n"
-           "Salida: una línea JSON por cuadro analizado en la salida estándar.\n";
+           "Salida: una línea JSON por cuadro tomado (cinco por segundo de medio como mucho) en la\n"
+           "salida estándar; \"framing\" dice si el minimapa está a la vista (FOUND, FOLLOWING) o no\n"
+           "(SEARCHING, LOST: el cuadro queda sin analizar, sin enemigos) y \"quad\" da las esquinas usadas\n"
+           "(null sin minimapa).\n";
 }
 
 }  // namespace tarvelin::replay

@@ -15,6 +15,7 @@ namespace tarvelin::replay {
 struct ReplayOptions {
     bool minimap = false;  // inputs are minimap pictures, no quad
     pipeline::FrameQuad quad = pipeline::FrameQuad::wholeFrame();
+    bool followQuad = false;    // --quad auto: the minimap found in the first frame and followed
     std::int32_t rotation = 0;  // of the frames, for upright
     // Camera-image enhancement (--enhance on|off); absent: on for camera frames, off for minimap pictures.
     std::optional<bool> enhance;

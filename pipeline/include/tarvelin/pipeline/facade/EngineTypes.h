@@ -17,7 +17,16 @@ enum class AlertLevel : std::uint8_t { UNKNOWN, INFO, WARNING, DANGER };
 
 // What an alert is about: the engine's kinds, and FRAMING, the shell's own word about the camera (the
 // minimap lost from view, or found again).
-enum class AlertKind : std::uint8_t { UNKNOWN, APPEARED, ZONE_CHANGE, DANGER, GANK, INVADE, MISSING, FRAMING };
+enum class AlertKind : std::uint8_t {
+    UNKNOWN,
+    APPEARED,
+    ZONE_CHANGE,
+    DANGER,
+    GANK,
+    INVADE,
+    MISSING,
+    FRAMING
+};
 
 // The player's side of the map as the engine fixed or estimated it.
 enum class MapSide : std::uint8_t { UNKNOWN, BLUE, RED };

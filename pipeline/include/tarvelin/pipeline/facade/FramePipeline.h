@@ -21,8 +21,10 @@ namespace tarvelin::pipeline {
 
 // Everything one analysed frame yields.
 struct PipelineOutput {
-    FrameResult result;                      // for the overlay and the status line
-    std::vector<PipelineAlert> alerts;       // empty unless monitoring with a champion
+    FrameResult result;  // for the overlay and the status line
+    // Only while monitoring: the camera's (kind FRAMING, following only) first, then the engine's when a
+    // champion is set.
+    std::vector<PipelineAlert> alerts;
     veldrin::core::EngineFrame engineFrame;  // the engine's own record, for tools (scores, alert kinds)
     // Where the minimap was found: with following off, FOUND at the configured quad. While it is searched
     // for or lost nothing is analysed (analysed false, result and engineFrame empty) and the alerts are the
@@ -34,7 +36,8 @@ struct PipelineOutput {
 // The per-frame loop of the app without its threading: one camera frame and the user's quad in, at most
 // five analyses per second of media time, the engine's result out.
 //
-//   frame (BGRA, any stride) -> throttle (0.2 s of media time) -> quad.upright(rotation) -> Rectifier
+//   frame (BGRA, any stride) -> throttle (0.2 s of media time) -> [following: MinimapFollower on the raw
+//     frame -> its quad, or no analysis while searching or lost] -> quad.upright(rotation) -> Rectifier
 //     -> size×size BGRA -> ImageConditioner (when enhancement is on) -> processBgra(engine, bytes,
 //     mediaTimeMs) -> FrameResult + gated alerts
 //
@@ -52,9 +55,10 @@ public:
     FramePipeline& operator=(const FramePipeline&) = delete;
 
     // Engine settings (the key/value form), the quad in normalised raw-frame coordinates and the rotation
-    // the frames arrive with (0, 90, 180, 270 clockwise from upright). Fails with "Rotación no soportada: "
-    // + degrees before anything changes.
-    void configure(const std::map<std::string, std::string>& settings, const FrameQuad& quad,
+    // the frames arrive with (0, 90, 180, 270 clockwise from upright). The follower starts afresh from the
+    // quad; without one it searches the whole frame from the next analysed frame (with following off the
+    // quad in use stays as it was). Fails with "Rotación no soportada: " + degrees before anything changes.
+    void configure(const std::map<std::string, std::string>& settings, const std::optional<FrameQuad>& quad,
                    std::int32_t rotationDegrees);
 
     // Camera-image enhancement (ImageConditioner), on from the start: every square the engine gets is
@@ -73,10 +77,14 @@ public:
 
     // Following the minimap (off until turned on): every analysed frame first checks that the minimap is
     // still where the quad says, follows a small move, and searches the whole frame once a second after a
-    // large move or a loss; the analysis uses the followed quad. Lost for LOST_WARNING_MS while monitoring,
-    // the alerts say so once ("No veo el minimapa. Revisa la cámara.", WARNING, kind FRAMING), and found
-    // again after that, "Minimapa encontrado de nuevo." (INFO, FRAMING). configure() sets the quad the
-    // follower starts from.
+    // large move or a loss; the analysis uses the followed quad. While the minimap is searched for or lost
+    // nothing is rectified and the engine is not called (the output's analysed is false). Lost for
+    // LOST_WARNING_MS of media time, the alerts say so once ("No veo el minimapa. Revisa la cámara.",
+    // WARNING, kind FRAMING), and found again after that, "Minimapa encontrado de nuevo." (INFO, FRAMING);
+    // these go out while monitoring, with or without a champion, ahead of the engine's alerts of the same
+    // frame. configure() sets the quad the follower starts from. Turning following on starts the follower
+    // afresh from that quad; turning it off goes back to that quad, as if following had never been on (the
+    // quad in use stays when configure() gave none).
     static constexpr std::int64_t LOST_WARNING_MS = 3000;
     void setFollowing(bool on);
     bool following() const { return following_; }
@@ -89,8 +97,9 @@ public:
     bool isDue(std::int64_t mediaTimeMs) const { return throttle_.isDue(mediaTimeMs); }
 
     // One camera frame: width×height BGRA pixels, rows rowStride bytes apart. Absent when the throttle drops
-    // it or its quad cannot be rectified (the frame still used up the interval). mediaTimeMs is the frame's
-    // time on a clock that never goes backwards; it is also the engine's nowMs. Fails with
+    // it or its quad cannot be rectified (the frame still used up the interval); while following, a frame in
+    // which the minimap is searched for or lost gives an output that is not analysed. mediaTimeMs is the
+    // frame's time on a clock that never goes backwards; it is also the engine's nowMs. Fails with
     // std::invalid_argument for impossible dimensions or a buffer too short for them, before the throttle.
     std::optional<PipelineOutput> processFrame(std::span<const std::uint8_t> bgra, std::int32_t width,
                                                std::int32_t height, std::int32_t rowStride,
@@ -141,13 +150,15 @@ private:
 
     veldrin::core::TarvelinEngine engine_;
     FrameThrottle throttle_;
-    // The rectifier, the square it writes and the conditioner: OpenCV's pictures, defined in the source
-    // file so that this header, which the app includes, carries no OpenCV.
+    // The rectifier, the square it writes and the conditioner (OpenCV's pictures), and the camera's alerts:
+    // defined in the source file so that this header, which the app includes, carries no OpenCV.
     struct Stages;
     std::unique_ptr<Stages> stages_;
+    MinimapFollower follower_;
     std::optional<Portrait> portrait_;
     bool enhancement_ = true;
-    FrameQuad quad_ = FrameQuad::defaultQuad();
+    std::optional<FrameQuad> configuredQuad_;    // as configure() gave it; the follower's start
+    FrameQuad quad_ = FrameQuad::defaultQuad();  // in use: the configured one, or the followed one
     std::int32_t rotation_ = 0;
     bool monitoring_ = false;
     bool following_ = false;
