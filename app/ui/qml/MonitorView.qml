@@ -53,8 +53,13 @@ Item {
         }
         return points
     }
+    // While watching, the icons of a minimap lost from view (or not found yet) are not shown: the last ones
+    // would be stale.
     readonly property var circles: {
         frameView.pictureRect
+        if (root.monitoring && !root.watch.minimapInView) {
+            return []
+        }
         const result = root.appModel.result
         return frameView.detectionCircles(root.settings.quadCorners, result && result.icons ? result.icons : [])
     }
@@ -211,10 +216,38 @@ Item {
                 Layout.fillWidth: true
             }
 
-            StatusPanel {
+            ColumnLayout {
                 Layout.maximumWidth: root.width - 16 * 2 - 40 - 12
-                status: root.statusText
-                detail: root.detailText
+                spacing: 6
+
+                StatusPanel {
+                    Layout.alignment: Qt.AlignRight
+                    Layout.maximumWidth: parent.Layout.maximumWidth
+                    status: root.statusText
+                    detail: root.detailText
+                }
+
+                // Where the minimap stands while watching: found, followed, lost or searched for.
+                Rectangle {
+                    id: framingChip
+                    objectName: "framingChip"
+                    Layout.alignment: Qt.AlignRight
+                    visible: root.monitoring
+                    implicitWidth: framingLabel.implicitWidth + 2 * 12
+                    implicitHeight: framingLabel.implicitHeight + 2 * 6
+                    radius: height / 2
+                    color: root.watch.minimapInView ? Theme.overlayChip : Brand.enemy
+
+                    Text {
+                        id: framingLabel
+                        objectName: "framingText"
+                        anchors.centerIn: parent
+                        text: root.watch.framingText
+                        color: Theme.primaryText
+                        font.pixelSize: Theme.captionSize
+                        font.weight: Font.DemiBold
+                    }
+                }
             }
         }
 
@@ -239,6 +272,7 @@ Item {
             monitoring: root.monitoring
             canWatch: root.watch.canWatch
             error: root.watch.error
+            framing: root.appModel.framing
             onResetQuad: root.settings.resetQuad()
             onDimScreen: root.enterDim()
             onToggleMonitoring: root.watch.toggleWatching()

@@ -1,0 +1,151 @@
+#include "model/MinimapFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "EventLoop.h"
+#include "demo/DemoCatalogue.h"
+#include "demo/DemoScene.h"
+#include "frames/CameraController.h"
+#include "frames/FrameProcessor.h"
+#include "model/AppModel.h"
+#include "settings/Settings.h"
+#include "tarvelin/synth/DemoScript.h"
+#include "watch/WatchController.h"
+
+namespace tarvelin::app {
+namespace {
+
+using namespace std::chrono_literals;
+using pipeline::FrameQuad;
+using test::spinFor;
+using test::waitUntil;
+
+// The corners' largest distance between two quads, in pixels of the demo's 1920×1080 frame.
+double largestMove(const FrameQuad& a, const FrameQuad& b) {
+    double largest = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        largest = std::max(largest, std::hypot((a.corners()[i].x - b.corners()[i].x) * DemoScene::WIDTH,
+                                               (a.corners()[i].y - b.corners()[i].y) * DemoScene::HEIGHT));
+    }
+    return largest;
+}
+
+// The app model on settings of its own, offline, silent.
+class MinimapFramingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        AppModel::Options options;
+        options.settingsPath = dir_.filePath(QStringLiteral("settings.ini"));
+        options.store.baseUrl = QUrl();
+        options.store.cacheRoot = dir_.filePath(QStringLiteral("cache"));
+        model_ = std::make_unique<AppModel>(std::move(options));
+        settings().setVoice(false);
+        settings().setSounds(false);
+    }
+
+    Settings& settings() { return model_->settingsStore(); }
+    MinimapFraming& framing() { return model_->minimapFraming(); }
+    WatchController& watch() { return model_->watchController(); }
+
+    // "Encuadrar" on one frame of the demo at `ms` of its script.
+    void frameOn(DemoScene& scene, std::int64_t ms) {
+        framing().frame();
+        EXPECT_TRUE(framing().busy());
+        model_->frameProcessor().submitFrame(scene.frameAt(ms));
+        ASSERT_TRUE(waitUntil([&] { return !framing().busy(); }, 10s));
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<AppModel> model_;
+};
+
+// A frame with the minimap in view puts the quad (the handles the camera screen draws from it) on the
+// minimap's corners; a frame without one says so and leaves the quad where it was, and the user's next
+// drag answers the message.
+TEST_F(MinimapFramingTest, EncuadrarPutsTheHandlesOnTheMinimapOrSaysItFoundNothing) {
+    DemoScene scene;
+    const std::int64_t bumped = synth::DemoScript::BUMP_MS + 2'000;
+    frameOn(scene, bumped);
+    EXPECT_TRUE(framing().message().isEmpty());
+    EXPECT_LT(largestMove(settings().quad(), demoQuad(true)), 2.0);
+    EXPECT_TRUE(settings().quadStored());
+    const QPointF handle = settings().quadCorners().front().toPointF();
+    EXPECT_NEAR(handle.x(), demoQuad(true).tl.x, 2.0 / DemoScene::WIDTH);
+
+    const FrameQuad framed = settings().quad();
+    frameOn(scene, synth::DemoScript::COVER_FROM_MS + 1'000);  // a hand over the lens
+    EXPECT_EQ(framing().message(), QString::fromUtf8(MinimapFraming::NOT_FOUND_TEXT));
+    EXPECT_EQ(settings().quad(), framed);
+
+    settings().setCorner(0, QPointF(0.2, 0.2));
+    EXPECT_TRUE(framing().message().isEmpty());
+}
+
+// On a first start (no quad stored) the camera screen frames the minimap by itself once frames come; with
+// a quad stored it leaves the user's quad alone.
+TEST_F(MinimapFramingTest, AFirstStartFramesTheMinimapByItself) {
+    ASSERT_FALSE(settings().quadStored());
+    model_->cameraController().useDemo();
+    watch().enterMonitor();
+    ASSERT_TRUE(waitUntil([&] { return settings().quadStored(); }, 20s));
+    EXPECT_LT(largestMove(settings().quad(), demoQuad(false)), 2.0);  // the demo starts before its bump
+    watch().leaveMonitor();
+
+    const FrameQuad own{{0.1, 0.1}, {0.4, 0.1}, {0.4, 0.5}, {0.1, 0.5}};
+    settings().setQuad(own);
+    QSignalSpy previews(&model_->frameProcessor(), &FrameProcessor::previewReady);
+    watch().enterMonitor();
+    ASSERT_TRUE(waitUntil([&] { return previews.count() >= 5; }, 20s));
+    EXPECT_FALSE(framing().busy());
+    EXPECT_EQ(settings().quad(), own);
+}
+
+// While watching, the quad following moved to is stored at once, then at most once a second (the newest
+// wins), and at once when watching stops; steps that did not move it store nothing.
+TEST_F(MinimapFramingTest, AFollowedQuadIsStoredAtMostOnceASecond) {
+    settings().setQuad(demoQuad(false));
+    model_->cameraController().useDemo();
+    watch().enterMonitor();
+    watch().startWatching();
+    ASSERT_EQ(watch().state(), WatchController::State::WATCHING);
+    // No frames from here on (watching holds through the pause): the steps below are the only ones.
+    model_->cameraController().stop();
+    spinFor(300ms);
+    ASSERT_TRUE(watch().watching());
+
+    const auto quadAt = [](double x) { return FrameQuad{{x, 0.2}, {x + 0.3, 0.2}, {x + 0.3, 0.7}, {x, 0.7}}; };
+    const auto step = [&](pipeline::FramingState state, std::optional<FrameQuad> quad, bool moved) {
+        Q_EMIT model_->frameProcessor().framed(pipeline::FramingStep{state, quad, moved});
+    };
+    QSignalSpy stored(&settings(), &Settings::quadChanged);
+    QElapsedTimer clock;
+    clock.start();
+    step(pipeline::FramingState::FOLLOWING, quadAt(0.31), true);
+    EXPECT_EQ(stored.count(), 1);
+    EXPECT_EQ(settings().quad(), quadAt(0.31));
+    step(pipeline::FramingState::FOLLOWING, quadAt(0.32), true);
+    step(pipeline::FramingState::FOLLOWING, quadAt(0.33), true);
+    step(pipeline::FramingState::FOUND, quadAt(0.33), false);
+    step(pipeline::FramingState::LOST, std::nullopt, false);
+    EXPECT_EQ(stored.count(), 1);
+    ASSERT_TRUE(waitUntil([&] { return stored.count() == 2; }, 3s));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(settings().quad(), quadAt(0.33));
+
+    step(pipeline::FramingState::FOLLOWING, quadAt(0.34), true);
+    EXPECT_EQ(stored.count(), 2);
+    watch().stopWatching();
+    EXPECT_EQ(stored.count(), 3);
+    EXPECT_EQ(settings().quad(), quadAt(0.34));
+    EXPECT_EQ(Settings(dir_.filePath(QStringLiteral("settings.ini"))).quad(), quadAt(0.34));
+}
+
+}  // namespace
+}  // namespace tarvelin::app
