@@ -1,5 +1,7 @@
 #include "model/MinimapFraming.h"
 
+#include <QPointF>
+
 #include "frames/FrameProcessor.h"
 #include "settings/Settings.h"
 #include "watch/WatchController.h"
@@ -21,6 +23,7 @@ MinimapFraming::MinimapFraming(Settings& settings, FrameProcessor& processor, Wa
     connect(&watch_, &WatchController::watchingChanged, this, [this] {
         if (!watch_.watching()) {
             flush();
+            setInUse(std::nullopt);
         }
     });
     connect(&watch_, &WatchController::stateChanged, this, [this] {
@@ -55,8 +58,24 @@ void MinimapFraming::notFound() {
     setMessage(QString::fromUtf8(NOT_FOUND_TEXT));
 }
 
+QVariantList MinimapFraming::corners() const {
+    QVariantList corners;
+    if (inUse_.has_value()) {
+        for (const pipeline::Point& p : inUse_->corners()) {
+            corners.append(QPointF(p.x, p.y));
+        }
+    }
+    return corners;
+}
+
 void MinimapFraming::framed(const pipeline::FramingStep& step) {
-    if (!step.moved || !step.quad.has_value() || !watch_.watching()) {
+    if (!watch_.watching()) {
+        return;
+    }
+    if (step.quad.has_value()) {
+        setInUse(step.quad);
+    }
+    if (!step.moved || !step.quad.has_value()) {
         return;
     }
     followed_ = step.quad;
@@ -90,6 +109,14 @@ void MinimapFraming::firstFrame() {
     }
     framedByItself_ = true;
     frame();
+}
+
+void MinimapFraming::setInUse(std::optional<pipeline::FrameQuad> quad) {
+    if (quad == inUse_) {
+        return;
+    }
+    inUse_ = quad;
+    Q_EMIT cornersChanged();
 }
 
 void MinimapFraming::setBusy(bool busy) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
 
 #include "tarvelin/pipeline/framing/MinimapFinder.h"
 #include "tarvelin/pipeline/framing/MinimapFollower.h"
@@ -34,6 +35,9 @@ class MinimapFraming : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // The Spanish text of the last search that found nothing; empty otherwise.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    // While watching, the corners (tl, tr, br, bl, normalised) of the quad the latest frame was analysed
+    // through, which following may have moved ahead of the stored one; empty otherwise.
+    Q_PROPERTY(QVariantList corners READ corners NOTIFY cornersChanged)
 
 public:
     static constexpr int QUAD_WRITE_INTERVAL_MS = 1000;
@@ -45,6 +49,7 @@ public:
 
     bool busy() const { return busy_; }
     QString message() const { return message_; }
+    QVariantList corners() const;
 
     // "Encuadrar": searches the next camera frame for the minimap. Ignored while a search is under way.
     Q_INVOKABLE void frame();
@@ -55,6 +60,7 @@ public:
 Q_SIGNALS:
     void busyChanged();
     void messageChanged();
+    void cornersChanged();
 
 private:
     void found(const pipeline::FoundMinimap& minimap);
@@ -63,6 +69,7 @@ private:
     void firstFrame();
     void setBusy(bool busy);
     void setMessage(const QString& text);
+    void setInUse(std::optional<pipeline::FrameQuad> quad);
 
     Settings& settings_;
     FrameProcessor& processor_;
@@ -72,6 +79,7 @@ private:
     // The screen frames by itself at most once a run, and only while no quad is stored.
     bool framedByItself_ = false;
     std::optional<pipeline::FrameQuad> followed_;  // a followed quad not stored yet
+    std::optional<pipeline::FrameQuad> inUse_;     // the quad of the latest frame while watching
     QElapsedTimer lastWrite_;
     QTimer writeLater_;
 };

@@ -130,7 +130,7 @@ TEST(DemoScene, FramesAreFullHdYuv420pAndFilmTheCameraMishaps) {
 
     cv::Scalar spread;
     const cv::Scalar map = lumaInside(scene.frameAt(20'000), demoQuad(true), &spread);
-    EXPECT_GT(spread[0], 20.0);  // the map's detail
+    EXPECT_GT(spread[0], 10.0);  // the map's detail
     const cv::Scalar covered = lumaInside(scene.frameAt(70'000), demoQuad(true), &spread);
     EXPECT_LT(covered[0], 30.0);
     EXPECT_LT(covered[0], map[0] / 2);

@@ -131,6 +131,8 @@ TEST_F(MinimapFramingTest, AFollowedQuadIsStoredAtMostOnceASecond) {
     EXPECT_EQ(stored.count(), 1);
     EXPECT_EQ(settings().quad(), quadAt(0.31));
     step(pipeline::FramingState::FOLLOWING, quadAt(0.32), true);
+    // The screen draws the quad in use at once, ahead of the stored one.
+    EXPECT_EQ(framing().corners().value(0).toPointF(), QPointF(0.32, 0.2));
     step(pipeline::FramingState::FOLLOWING, quadAt(0.33), true);
     step(pipeline::FramingState::FOUND, quadAt(0.33), false);
     step(pipeline::FramingState::LOST, std::nullopt, false);
@@ -142,6 +144,7 @@ TEST_F(MinimapFramingTest, AFollowedQuadIsStoredAtMostOnceASecond) {
     step(pipeline::FramingState::FOLLOWING, quadAt(0.34), true);
     EXPECT_EQ(stored.count(), 2);
     watch().stopWatching();
+    EXPECT_TRUE(framing().corners().isEmpty());  // framing again: the handles are the stored quad
     EXPECT_EQ(stored.count(), 3);
     EXPECT_EQ(settings().quad(), quadAt(0.34));
     EXPECT_EQ(Settings(dir_.filePath(QStringLiteral("settings.ini"))).quad(), quadAt(0.34));

@@ -36,10 +36,15 @@ Item {
         return root.appModel.detailText()
     }
 
+    // The quad in use, normalised: the user's, or while watching the one the latest frame was analysed
+    // through (following may have moved it ahead of the stored one).
+    readonly property var quadCorners: root.monitoring && root.appModel.framing.corners.length === 4
+                                       ? root.appModel.framing.corners : root.settings.quadCorners
+
     // The quad's corners on screen; empty while any of them cannot be placed (no picture yet).
     readonly property var quadPoints: {
         frameView.pictureRect
-        const corners = root.settings.quadCorners
+        const corners = root.quadCorners
         if (!corners || corners.length !== 4) {
             return []
         }
@@ -61,7 +66,7 @@ Item {
             return []
         }
         const result = root.appModel.result
-        return frameView.detectionCircles(root.settings.quadCorners, result && result.icons ? result.icons : [])
+        return frameView.detectionCircles(root.quadCorners, result && result.icons ? result.icons : [])
     }
 
     Material.theme: Material.Dark

@@ -19,6 +19,7 @@ QtObject {
         property bool busy: false
         property string message: ""
         property int searches: 0
+        property var corners: []
         function frame() { searches++; busy = true }
     }
     // The real watch controller, driving the stand-ins above (ScreenHarness::makeFakeModel makes it).
