@@ -1,20 +1,176 @@
 #include "tarvelin/pipeline/framing/MinimapFinder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "framing/EdgeLines.h"
+#include "framing/EdgeRefiner.h"
+#include "framing/LumaView.h"
+#include "framing/MinimapLook.h"
+#include "framing/QuadCandidates.h"
+
 namespace tarvelin::pipeline {
 
-struct MinimapFinder::Work {};
+using framing::Corners;
+
+namespace {
+
+// The search works on the frame shrunk so that its shorter side is about this many pixels.
+constexpr double SEARCH_SHORT_SIDE = 270.0;
+// The minimap's side, as a share of the frame's shorter side, that the search looks for.
+constexpr double MIN_SIDE_SHARE = 0.08;
+constexpr double MAX_SIDE_SHARE = 0.98;
+// Candidates the search re-fits in full resolution, best cover first.
+constexpr std::size_t CANDIDATES = 12;
+// How far the first re-fit reaches across each side, as a share of the side (at least FIRST_REACH_MIN px):
+// the map's edge lies up to its frame's width inside the outline the search found.
+constexpr double FIRST_REACH_SHARE = 0.08;
+constexpr double FIRST_REACH_MIN = 8.0;
+// The second re-fit, and a follower's, reach this far: a small move between two analysed frames.
+constexpr double FINE_REACH_SHARE = 0.025;
+constexpr double FINE_REACH_MIN = 5.0;
+constexpr double FOLLOW_REACH_SHARE = 0.05;
+constexpr double FOLLOW_REACH_MIN = 6.0;
+// Re-fits from the last result until no corner moves SETTLED_PIXELS; one that never settles weighs less.
+constexpr int FIXED_POINT_ROUNDS = 3;
+constexpr double SETTLED_PIXELS = 0.5;
+constexpr double UNSETTLED_WEIGHT = 0.8;
+// Results at least this share as sure as the surest compete by size.
+constexpr double SURE_SHARE = 0.9;
+// A quad is claimed only this sure.
+constexpr double CLAIM_CONFIDENCE = 0.5;
+
+double meanSide(const Corners& q) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        sum += cv::norm(q[(i + 1) % 4] - q[i]);
+    }
+    return sum / 4.0;
+}
+
+double largestMove(const Corners& a, const Corners& b) {
+    double largest = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        largest = std::max(largest, cv::norm(a[i] - b[i]));
+    }
+    return largest;
+}
+
+// The quad's area in frame pixels (shoelace).
+double area(const FrameQuad& quad, int width, int height) {
+    const auto c = quad.corners();
+    double twice = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& a = c[i];
+        const auto& b = c[(i + 1) % 4];
+        twice += (a.x * b.y - b.x * a.y) * width * height;
+    }
+    return std::abs(twice) / 2.0;
+}
+
+FrameQuad normalised(const Corners& q, int width, int height) {
+    const auto point = [&](const cv::Point2d& p) { return Point{p.x / width, p.y / height}; };
+    return {point(q[0]), point(q[1]), point(q[2]), point(q[3])};
+}
+
+}  // namespace
+
+struct MinimapFinder::Work {
+    cv::Mat small;
+    cv::Mat scratch;
+    framing::EdgeWork edges;
+    framing::RefineWork refine;
+    framing::LookWork look;
+
+    // The quad re-fitted near `near` (reaching `reach` px) and checked; absent when it does not hold.
+    std::optional<FoundMinimap> fitAndCheck(const framing::LumaView& luma, const Corners& near,
+                                            framing::NearIs nearIs, double reach, double fineReach) {
+        const auto first = framing::refineQuad(luma, near, nearIs, reach, refine);
+        if (!first) {
+            return std::nullopt;
+        }
+        // The map's edge is a fixed point of the re-fit: a quad that still moves when re-fitted from where it
+        // landed sits on something else, and counts for less.
+        std::optional<framing::RefinedQuad> fine = first;
+        double moved = 0.0;
+        for (int round = 0; round < FIXED_POINT_ROUNDS; ++round) {
+            const auto next =
+                framing::refineQuad(luma, fine->corners, framing::NearIs::MAP_EDGE, fineReach, refine);
+            if (!next) {
+                return std::nullopt;
+            }
+            moved = largestMove(fine->corners, next->corners);
+            fine = next;
+            if (moved < SETTLED_PIXELS) {
+                break;
+            }
+        }
+        const double look = framing::minimapLook(luma, fine->corners, this->look);
+        const double settled = moved < SETTLED_PIXELS ? 1.0 : UNSETTLED_WEIGHT;
+        const double confidence = std::min(1.0, fine->support) * look * settled;
+        if (confidence < CLAIM_CONFIDENCE) {
+            return std::nullopt;
+        }
+        return FoundMinimap{normalised(fine->corners, luma.width(), luma.height()), confidence};
+    }
+};
 
 MinimapFinder::MinimapFinder() : work_(std::make_unique<Work>()) {}
 MinimapFinder::~MinimapFinder() = default;
 
 std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
     checkFramePlanes(frame);
-    return std::nullopt;
+    const framing::LumaView luma(frame);
+    const int shortSide = std::min(frame.width, frame.height);
+    const int factor = std::max(1, static_cast<int>(std::lround(shortSide / SEARCH_SHORT_SIDE)));
+    luma.shrink(factor, work_->small, work_->scratch);
+    const double smallShort = static_cast<double>(shortSide) / factor;
+    const double minSide = std::max(10.0, MIN_SIDE_SHARE * smallShort);
+    const double maxSide = MAX_SIDE_SHARE * smallShort;
+    const auto lines = framing::findEdgeLines(work_->small, 0.5 * minSide, work_->edges);
+    const auto candidates = framing::quadCandidates(lines, minSide, maxSide, CANDIDATES, 2.0);
+    // The outlines the search finds are nested (the screen's edge, the frame's border, its line, the map):
+    // re-fitted, most land on the map's edge, and one that settled on something outside it (a strip of the
+    // screen beside the frame) is larger. So of the sure results the smallest wins.
+    std::vector<FoundMinimap> results;
+    double surest = 0.0;
+    for (const auto& candidate : candidates) {
+        Corners near;
+        for (std::size_t i = 0; i < 4; ++i) {
+            near[i] = candidate.corners[i] * static_cast<double>(factor);
+        }
+        const double side = meanSide(near);
+        if (const auto found = work_->fitAndCheck(luma, near, framing::NearIs::FRAME_MARK,
+                                                  std::max(FIRST_REACH_MIN, FIRST_REACH_SHARE * side),
+                                                  std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side))) {
+            results.push_back(*found);
+            surest = std::max(surest, found->confidence);
+        }
+    }
+    std::optional<FoundMinimap> best;
+    for (const FoundMinimap& result : results) {
+        if (result.confidence >= SURE_SHARE * surest &&
+            (!best || area(result.quad, frame.width, frame.height) < area(best->quad, frame.width, frame.height))) {
+            best = result;
+        }
+    }
+    return best;
 }
 
 std::optional<FoundMinimap> MinimapFinder::refit(const FramePlanes& frame, const FrameQuad& near) {
     checkFramePlanes(frame);
-    return FoundMinimap{near, 1.0};
+    const framing::LumaView luma(frame);
+    Corners corners;
+    const auto points = near.corners();
+    for (std::size_t i = 0; i < 4; ++i) {
+        corners[i] = {points[i].x * frame.width, points[i].y * frame.height};
+    }
+    const double side = meanSide(corners);
+    return work_->fitAndCheck(luma, corners, framing::NearIs::MAP_EDGE, std::max(FOLLOW_REACH_MIN, FOLLOW_REACH_SHARE * side),
+                              std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side));
 }
 
 }  // namespace tarvelin::pipeline

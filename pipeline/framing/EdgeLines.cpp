@@ -1,0 +1,208 @@
+#include "framing/EdgeLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+
+#include <opencv2/imgproc.hpp>
+
+namespace tarvelin::pipeline::framing {
+
+namespace {
+
+// A 3×3 Sobel response this strong is a step of about six grey levels between neighbours.
+constexpr int GRADIENT_FLOOR = 24;
+// A run fitted by a line whose pixels stray further than this (rms, px) is a curve, not an edge.
+constexpr double MAX_RESIDUAL = 0.9;
+
+// Running sums of a run's pixels in the edge's own axes (a along the edge, c across it).
+struct Sums {
+    double n = 0.0;
+    double a = 0.0;
+    double c = 0.0;
+    double aa = 0.0;
+    double ac = 0.0;
+    double cc = 0.0;
+    double from = 1e300;
+    double to = -1e300;
+
+    void add(double along, double across) {
+        n += 1.0;
+        a += along;
+        c += across;
+        aa += along * along;
+        ac += along * across;
+        cc += across * across;
+        from = std::min(from, along);
+        to = std::max(to, along);
+    }
+    void add(const Sums& other) {
+        n += other.n;
+        a += other.a;
+        c += other.c;
+        aa += other.aa;
+        ac += other.ac;
+        cc += other.cc;
+        from = std::min(from, other.from);
+        to = std::max(to, other.to);
+    }
+};
+
+struct Run {
+    Sums sums;
+    EdgeLine line;
+    double residual = 0.0;
+    bool used = false;
+};
+
+// Least squares c = slope·a + offset; false for a run too short along its axis to fit.
+bool fit(const Sums& s, bool horizontal, Run& run) {
+    const double varA = s.aa - s.a * s.a / s.n;
+    if (s.n < 3.0 || varA <= 1e-9) {
+        return false;
+    }
+    const double slope = (s.ac - s.a * s.c / s.n) / varA;
+    const double offset = (s.c - slope * s.a) / s.n;
+    // Residual sum of squares of the fit, from the sums alone.
+    const double rss = std::max(0.0, s.cc - 2 * slope * s.ac - 2 * offset * s.c + slope * slope * s.aa +
+                                         2 * slope * offset * s.a + offset * offset * s.n);
+    run.sums = s;
+    run.line = {horizontal, slope, offset, s.from + 0.5, s.to + 0.5, s.n};
+    run.line.offset += 0.5 - slope * 0.5;  // pixel centres: c + 0.5 = slope·(a + 0.5) + offset'
+    run.residual = std::sqrt(rss / s.n);
+    return true;
+}
+
+// Pixels whose gradient across the edge direction is strong, of one sign, the ridge along the gradient.
+void ridgeMask(const cv::Mat& across, const cv::Mat& along, bool horizontal, int sign, cv::Mat& mask) {
+    mask.create(across.size(), CV_8UC1);
+    mask.setTo(0);
+    const int rows = across.rows;
+    const int cols = across.cols;
+    for (int y = 1; y < rows - 1; ++y) {
+        const auto* g = across.ptr<std::int16_t>(y);
+        const auto* o = along.ptr<std::int16_t>(y);
+        auto* m = mask.ptr<std::uint8_t>(y);
+        const auto* gUp = across.ptr<std::int16_t>(y - 1);
+        const auto* gDown = across.ptr<std::int16_t>(y + 1);
+        for (int x = 1; x < cols - 1; ++x) {
+            const int v = g[x] * sign;
+            if (v < GRADIENT_FLOOR || v < 2 * std::abs(o[x])) {
+                continue;
+            }
+            const int before = (horizontal ? gUp[x] : g[x - 1]) * sign;
+            const int after = (horizontal ? gDown[x] : g[x + 1]) * sign;
+            if (v >= before && v > after) {
+                m[x] = 255;
+            }
+        }
+    }
+}
+
+void collectRuns(const cv::Mat& mask, bool horizontal, double minLength, EdgeWork& work,
+                 std::vector<Run>& runs) {
+    const int count = cv::connectedComponentsWithStats(mask, work.labels, work.stats, work.centroids, 8, CV_32S);
+    std::vector<Sums> sums(static_cast<std::size_t>(count));
+    std::vector<bool> wanted(static_cast<std::size_t>(count), false);
+    const double tilt = std::tan(MAX_TILT_DEGREES * std::numbers::pi / 180.0);
+    // Pieces a quarter of the shortest line long may join others into one.
+    const double minPiece = std::max(4.0, minLength / 4.0);
+    for (int i = 1; i < count; ++i) {
+        const int w = work.stats.at<int>(i, cv::CC_STAT_WIDTH);
+        const int h = work.stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int along = horizontal ? w : h;
+        const int across = horizontal ? h : w;
+        wanted[static_cast<std::size_t>(i)] = along >= minPiece && across <= along * tilt + 3.0;
+    }
+    for (int y = 0; y < work.labels.rows; ++y) {
+        const auto* l = work.labels.ptr<std::int32_t>(y);
+        for (int x = 0; x < work.labels.cols; ++x) {
+            const auto label = static_cast<std::size_t>(l[x]);
+            if (label != 0 && wanted[label]) {
+                sums[label].add(horizontal ? x : y, horizontal ? y : x);
+            }
+        }
+    }
+    for (int i = 1; i < count; ++i) {
+        Run run;
+        if (wanted[static_cast<std::size_t>(i)] && fit(sums[static_cast<std::size_t>(i)], horizontal, run) &&
+            run.residual <= MAX_RESIDUAL) {
+            runs.push_back(run);
+        }
+    }
+}
+
+// Joins pieces of one line: runs of the same sign whose lines agree where they meet.
+void joinPieces(std::vector<Run>& runs, bool horizontal) {
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.line.from < b.line.from; });
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].used) {
+                continue;
+            }
+            for (std::size_t j = i + 1; j < runs.size(); ++j) {
+                if (runs[j].used) {
+                    continue;
+                }
+                const EdgeLine& a = runs[i].line;
+                const EdgeLine& b = runs[j].line;
+                const double gap = std::max(a.from, b.from) - std::min(a.to, b.to);
+                const double span = std::max(a.to, b.to) - std::min(a.from, b.from);
+                if (gap > 0.5 * span) {
+                    continue;
+                }
+                // Each line must pass within a pixel and a half of the other's middle.
+                const double midA = 0.5 * (a.from + a.to);
+                const double midB = 0.5 * (b.from + b.to);
+                if (std::abs(a.across(midB) - b.across(midB)) > 1.5 ||
+                    std::abs(b.across(midA) - a.across(midA)) > 1.5) {
+                    continue;
+                }
+                Sums together = runs[i].sums;
+                together.add(runs[j].sums);
+                Run merged;
+                if (fit(together, horizontal, merged) && merged.residual <= MAX_RESIDUAL) {
+                    runs[i] = merged;
+                    runs[j].used = true;
+                    joined = true;
+                }
+            }
+        }
+    }
+    std::erase_if(runs, [](const Run& r) { return r.used; });
+}
+
+}  // namespace
+
+std::vector<EdgeLine> findEdgeLines(const cv::Mat& small, double minLength, EdgeWork& work) {
+    cv::Sobel(small, work.gx, CV_16S, 1, 0, 3);
+    cv::Sobel(small, work.gy, CV_16S, 0, 1, 3);
+    std::vector<EdgeLine> lines;
+    for (const bool horizontal : {true, false}) {
+        std::vector<Run> runs;
+        for (const int sign : {1, -1}) {
+            std::vector<Run> signed_;
+            ridgeMask(horizontal ? work.gy : work.gx, horizontal ? work.gx : work.gy, horizontal, sign,
+                      work.mask);
+            collectRuns(work.mask, horizontal, minLength, work, signed_);
+            joinPieces(signed_, horizontal);
+            runs.insert(runs.end(), signed_.begin(), signed_.end());
+        }
+        std::erase_if(runs, [&](const Run& r) { return r.line.length() < minLength; });
+        std::sort(runs.begin(), runs.end(),
+                  [](const Run& a, const Run& b) { return a.line.pixels > b.line.pixels; });
+        if (runs.size() > MAX_LINES) {
+            runs.resize(MAX_LINES);
+        }
+        for (const Run& run : runs) {
+            lines.push_back(run.line);
+        }
+    }
+    return lines;
+}
+
+}  // namespace tarvelin::pipeline::framing
