@@ -61,7 +61,7 @@ QVideoFrame blankFrame() {
 synth::CameraSetup DemoScene::cameraSetup(bool bumped) {
     synth::CameraSetup setup;
     synth::CameraPose& pose = setup.pose;
-    pose.yawDegrees = 9.0;  // a little from the right
+    pose.yawDegrees = 9.0;    // a little from the right
     pose.pitchDegrees = 7.0;  // and from below, as a phone on a desk looks up at a monitor
     pose.rollDegrees = 0.6 + (bumped ? BUMP_ROLL : 0.0);
     pose.distance = 6.0;
@@ -202,7 +202,8 @@ QVideoFrame DemoScene::frameAt(std::int64_t ms) {
 
         const int bw = w >> shift;
         const int bh = h >> shift;
-        std::uint8_t* into = plane + static_cast<std::size_t>(at.box.y >> shift) * stride + (at.box.x >> shift);
+        std::uint8_t* into =
+            plane + static_cast<std::size_t>(at.box.y >> shift) * stride + (at.box.x >> shift);
         copyRows(boxPlanes[p], bw, into, stride, bw, bh);
         if (p == 0) {
             for (int y = 0; y < bh; ++y) {

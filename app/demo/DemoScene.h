@@ -51,7 +51,7 @@ private:
     // One place of the phone: its camera and what never changes in its picture.
     struct Place {
         std::unique_ptr<synth::VirtualCamera> camera;
-        cv::Rect box;                                      // the minimap's box (even edges, for 4:2:0)
+        cv::Rect box;                                     // the minimap's box (even edges, for 4:2:0)
         std::array<std::vector<std::uint8_t>, 3> screen;  // the still picture in I420: Y, U, V
     };
 
@@ -64,8 +64,8 @@ private:
     veldrin::core::RgbImage map_;      // the map without icons (MINIMAP_SIZE², rendered once)
     veldrin::core::RgbImage minimap_;  // this frame's minimap (reused)
     std::array<std::unique_ptr<Place>, 2> places_;
-    synth::FilmedFrame filmed_;  // the camera's frame (reused)
-    cv::Mat boxYuv_;  // the box, I420 (reused)
+    synth::FilmedFrame filmed_;       // the camera's frame (reused)
+    cv::Mat boxYuv_;                  // the box, I420 (reused)
     std::vector<std::int8_t> grain_;  // luma noise, sampled at a new offset per frame
     std::minstd_rand random_{20240611};
     std::uint32_t frameIndex_ = 0;

@@ -103,7 +103,8 @@ void MinimapFraming::flush() {
 
 void MinimapFraming::firstFrame() {
     const WatchController::State state = watch_.state();
-    const bool cameraOn = state == WatchController::State::FRAMING || state == WatchController::State::WATCHING;
+    const bool cameraOn =
+        state == WatchController::State::FRAMING || state == WatchController::State::WATCHING;
     if (framedByItself_ || settings_.quadStored() || !cameraOn) {
         return;
     }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,7 +89,8 @@ TEST(DemoScene, TheCameraIsBumpedOnceARoundAndCoveredForFiveSeconds) {
 cv::Scalar lumaInside(const QVideoFrame& frame, const pipeline::FrameQuad& quad, cv::Scalar* spread) {
     const MappedFrame mapped(frame);
     const pipeline::FramePlanes& planes = *mapped.planes();
-    const cv::Mat luma(planes.height, planes.width, CV_8UC1, const_cast<std::uint8_t*>(planes.planes[0].data()),
+    const cv::Mat luma(planes.height, planes.width, CV_8UC1,
+                       const_cast<std::uint8_t*>(planes.planes[0].data()),
                        static_cast<std::size_t>(planes.strides[0]));
     cv::Mat mask = cv::Mat::zeros(luma.size(), CV_8UC1);
     std::vector<cv::Point> corners;
@@ -185,7 +186,8 @@ std::vector<HeardAlert> watchAlerts(const std::string& role, std::int64_t fromMs
     DemoScene scene;
     pipeline::FramePipeline pipeline;
     const QByteArray portrait = portraitBgra(DemoScript::JUNGLER_SEED);
-    pipeline.configure({{"role", role}, {"announceMissing", "true"}}, demoQuad(DemoScript::bumped(fromMs)), 0);
+    pipeline.configure({{"role", role}, {"announceMissing", "true"}}, demoQuad(DemoScript::bumped(fromMs)),
+                       0);
     pipeline.setChampion("Demojungla",
                          {reinterpret_cast<const std::uint8_t*>(portrait.constData()),
                           static_cast<std::size_t>(portrait.size())},
@@ -232,17 +234,19 @@ std::vector<std::string> kindsOf(const std::vector<HeardAlert>& heard) {
 // to mid, and goes back to its jungle — the bump at 8 s changes none of it, the quad follows — and then
 // the hand over the lens: the minimap lost, and found again.
 TEST(DemoScene, ARoundOfTheDemoMakesTheEngineSpeak) {
-    const std::vector<std::string> expected{"APPEARED", "ZONE_CHANGE", "GANK",   "ZONE_CHANGE", "MISSING",
-                                            "APPEARED", "DANGER",      "ZONE_CHANGE", "FRAMING", "FRAMING"};
+    const std::vector<std::string> expected{"APPEARED", "ZONE_CHANGE", "GANK",   "ZONE_CHANGE",
+                                            "MISSING",  "APPEARED",    "DANGER", "ZONE_CHANGE",
+                                            "FRAMING",  "FRAMING"};
     const std::vector<HeardAlert> heard = watchAlerts("MID", 0, DemoScript::LOOP_MS);
     ASSERT_EQ(kindsOf(heard), expected);
     const HeardAlert& lost = heard[8];
     const HeardAlert& found = heard[9];
-    EXPECT_EQ(lost.alert, (pipeline::PipelineAlert{pipeline::AlertLevel::WARNING,
-                                                   "No veo el minimapa. Revisa la cámara.",
-                                                   pipeline::AlertKind::FRAMING}));
-    EXPECT_EQ(found.alert, (pipeline::PipelineAlert{pipeline::AlertLevel::INFO, "Minimapa encontrado de nuevo.",
-                                                    pipeline::AlertKind::FRAMING}));
+    EXPECT_EQ(lost.alert,
+              (pipeline::PipelineAlert{pipeline::AlertLevel::WARNING, "No veo el minimapa. Revisa la cámara.",
+                                       pipeline::AlertKind::FRAMING}));
+    EXPECT_EQ(found.alert,
+              (pipeline::PipelineAlert{pipeline::AlertLevel::INFO, "Minimapa encontrado de nuevo.",
+                                       pipeline::AlertKind::FRAMING}));
     // Three seconds after the hand came, and once it is gone (a search a second at most).
     const std::int64_t covered = DemoScript::COVER_FROM_MS;
     EXPECT_GE(lost.ms, covered + pipeline::FramePipeline::LOST_WARNING_MS);
@@ -328,14 +332,17 @@ TEST(DemoScene, TheAppAnnouncesTheLostAndFoundMinimapThroughThePlayer) {
                      [&] { model.frameProcessor().submitFrame(scene.frameAt(from + clock.elapsed())); });
     ticks.start();
     const std::int64_t until = DemoScript::COVER_FROM_MS + DemoScript::COVER_MS + 2'000;
-    waitUntil([&] { return from + clock.elapsed() >= until; }, std::chrono::milliseconds(until - from + 5'000));
+    waitUntil([&] { return from + clock.elapsed() >= until; },
+              std::chrono::milliseconds(until - from + 5'000));
     ticks.stop();
 
     std::vector<pipeline::PipelineAlert> framing;
-    std::ranges::copy_if(announced, std::back_inserter(framing),
-                         [](const pipeline::PipelineAlert& a) { return a.kind == pipeline::AlertKind::FRAMING; });
+    std::ranges::copy_if(announced, std::back_inserter(framing), [](const pipeline::PipelineAlert& a) {
+        return a.kind == pipeline::AlertKind::FRAMING;
+    });
     const std::vector<pipeline::PipelineAlert> expected{
-        {pipeline::AlertLevel::WARNING, "No veo el minimapa. Revisa la cámara.", pipeline::AlertKind::FRAMING},
+        {pipeline::AlertLevel::WARNING, "No veo el minimapa. Revisa la cámara.",
+         pipeline::AlertKind::FRAMING},
         {pipeline::AlertLevel::INFO, "Minimapa encontrado de nuevo.", pipeline::AlertKind::FRAMING}};
     EXPECT_EQ(framing, expected);
     EXPECT_EQ(hapticAtLoss, HapticKind::WARNING);

@@ -26,8 +26,8 @@ using pipeline::FrameQuad;
 using test::spinFor;
 using test::waitUntil;
 
-// How close a found quad must be to the camera's own: a few pixels (the finder's accuracy is measured with the
-// finder); the quad of the camera's other place is 50 px away, and the default quad hundreds.
+// How close a found quad must be to the camera's own: a few pixels (the finder's accuracy is measured with
+// the finder); the quad of the camera's other place is 50 px away, and the default quad hundreds.
 constexpr double FOUND_WITHIN_PX = 8.0;
 
 // The corners' largest distance between two quads, in pixels of the demo's 1920×1080 frame.
@@ -114,15 +114,21 @@ TEST_F(MinimapFramingTest, AFirstStartFramesTheMinimapByItself) {
 TEST_F(MinimapFramingTest, AFollowedQuadIsStoredAtMostOnceASecond) {
     settings().setQuad(demoQuad(false));
     model_->cameraController().useDemo();
+    QSignalSpy previews(&model_->frameProcessor(), &FrameProcessor::previewReady);
     watch().enterMonitor();
-    watch().startWatching();
-    ASSERT_EQ(watch().state(), WatchController::State::WATCHING);
-    // No frames from here on (watching holds through the pause): the steps below are the only ones.
+    ASSERT_TRUE(waitUntil([&] { return previews.count() > 0; }, 20s));
+    ASSERT_EQ(watch().state(), WatchController::State::FRAMING);
+    // The camera stops by itself and no frames come any more (the last one rendered has landed), and then
+    // the user starts watching, for when it runs again: the steps below are the only ones while watching.
     model_->cameraController().stop();
-    spinFor(300ms);
+    spinFor(500ms);
+    ASSERT_EQ(watch().state(), WatchController::State::PAUSED);
+    watch().startWatching();
     ASSERT_TRUE(watch().watching());
 
-    const auto quadAt = [](double x) { return FrameQuad{{x, 0.2}, {x + 0.3, 0.2}, {x + 0.3, 0.7}, {x, 0.7}}; };
+    const auto quadAt = [](double x) {
+        return FrameQuad{{x, 0.2}, {x + 0.3, 0.2}, {x + 0.3, 0.7}, {x, 0.7}};
+    };
     const auto step = [&](pipeline::FramingState state, std::optional<FrameQuad> quad, bool moved) {
         Q_EMIT model_->frameProcessor().framed(pipeline::FramingStep{state, quad, moved});
     };

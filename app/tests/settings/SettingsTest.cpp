@@ -103,7 +103,7 @@ TEST_F(SettingsFile, EveryChoiceSurvivesARestartAsItWasSet) {
         settings.setQuad(quad);
     }
     const Settings settings(path());
-    EXPECT_FALSE(settings.enhanceImage());  // not an engine setting: absent from the map below
+    EXPECT_FALSE(settings.enhanceImage());   // not an engine setting: absent from the map below
     EXPECT_FALSE(settings.followMinimap());  // nor this
     EXPECT_TRUE(settings.quadStored());
     EXPECT_EQ(settings.championName(), awkwardName);

@@ -20,8 +20,8 @@ TEST(AlertLog, LineHoldsTheFieldsInOrderAndEscapesText) {
     EXPECT_TRUE(sample.value(QStringLiteral("kind")).isNull());
     EXPECT_EQ(sample.value(QStringLiteral("t")).toInt(), 5);
     // The camera's own alerts carry their kind like the engine's.
-    EXPECT_EQ(AlertLog::line(72000, {AlertLevel::WARNING, "No veo el minimapa. Revisa la cámara.",
-                                     AlertKind::FRAMING}),
+    EXPECT_EQ(AlertLog::line(
+                  72000, {AlertLevel::WARNING, "No veo el minimapa. Revisa la cámara.", AlertKind::FRAMING}),
               QString::fromUtf8("{\"t\":72000,\"level\":\"WARNING\",\"kind\":\"FRAMING\",\"text\":"
                                 "\"No veo el minimapa. Revisa la cámara.\"}")
                   .toUtf8());

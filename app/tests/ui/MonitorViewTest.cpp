@@ -178,12 +178,12 @@ TEST_F(MonitorViewTest, EncuadrarAsksForTheMinimapAndShowsWhatCameOfIt) {
     harness.shot(QStringLiteral("monitor-not-found"));
 
     set(model, "result",
-        QVariantMap{{QStringLiteral("icons"),
-                     QVariantList{QVariantMap{{QStringLiteral("id"), 0},
-                                              {QStringLiteral("x"), 0.5},
-                                              {QStringLiteral("y"), 0.5},
-                                              {QStringLiteral("radius"), 0.05},
-                                              {QStringLiteral("isJungler"), false}}}}});
+        QVariantMap{
+            {QStringLiteral("icons"), QVariantList{QVariantMap{{QStringLiteral("id"), 0},
+                                                               {QStringLiteral("x"), 0.5},
+                                                               {QStringLiteral("y"), 0.5},
+                                                               {QStringLiteral("radius"), 0.05},
+                                                               {QStringLiteral("isJungler"), false}}}}});
     EXPECT_EQ(read(item("detections"), "count").toInt(), 1);
     harness.click(item("rightButton"));
     EXPECT_FALSE(shown("framingRow"));

@@ -186,6 +186,7 @@ Item {
         spacing: 0
 
         RowLayout {
+            id: topRow
             Layout.fillWidth: true
             Layout.topMargin: 8
             Layout.leftMargin: 16
@@ -221,38 +222,10 @@ Item {
                 Layout.fillWidth: true
             }
 
-            ColumnLayout {
+            StatusPanel {
                 Layout.maximumWidth: root.width - 16 * 2 - 40 - 12
-                spacing: 6
-
-                StatusPanel {
-                    Layout.alignment: Qt.AlignRight
-                    Layout.maximumWidth: parent.Layout.maximumWidth
-                    status: root.statusText
-                    detail: root.detailText
-                }
-
-                // Where the minimap stands while watching: found, followed, lost or searched for.
-                Rectangle {
-                    id: framingChip
-                    objectName: "framingChip"
-                    Layout.alignment: Qt.AlignRight
-                    visible: root.monitoring
-                    implicitWidth: framingLabel.implicitWidth + 2 * 12
-                    implicitHeight: framingLabel.implicitHeight + 2 * 6
-                    radius: height / 2
-                    color: root.watch.minimapInView ? Theme.overlayChip : Brand.enemy
-
-                    Text {
-                        id: framingLabel
-                        objectName: "framingText"
-                        anchors.centerIn: parent
-                        text: root.watch.framingText
-                        color: Theme.primaryText
-                        font.pixelSize: Theme.captionSize
-                        font.weight: Font.DemiBold
-                    }
-                }
+                status: root.statusText
+                detail: root.detailText
             }
         }
 
@@ -281,6 +254,29 @@ Item {
             onResetQuad: root.settings.resetQuad()
             onDimScreen: root.enterDim()
             onToggleMonitoring: root.watch.toggleWatching()
+        }
+    }
+
+    // Where the minimap stands while watching: found, followed, lost or searched for; under the status lines.
+    Rectangle {
+        objectName: "framingChip"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        y: topRow.y + topRow.height + 6
+        visible: root.monitoring
+        width: framingLabel.implicitWidth + 2 * 12
+        height: framingLabel.implicitHeight + 2 * 6
+        radius: height / 2
+        color: root.watch.minimapInView ? Theme.overlayChip : Brand.enemy
+
+        Text {
+            id: framingLabel
+            objectName: "framingText"
+            anchors.centerIn: parent
+            text: root.watch.framingText
+            color: Theme.primaryText
+            font.pixelSize: Theme.captionSize
+            font.weight: Font.DemiBold
         }
     }
 
