@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "demo/DemoScene.h"
 #include "tarvelin/synth/DemoScript.h"
 #include "tarvelin/synth/Portrait.h"
+#include "tarvelin/synth/camera/VirtualCamera.h"
 
 namespace tarvelin::app {
 
@@ -64,10 +66,8 @@ bool writeDemoCatalogue(const QString& cacheRoot) {
                      demoPortraitPng());
 }
 
-pipeline::FrameQuad demoQuad() {
-    // A monitor filmed from slightly below and to the left: the minimap about 600 px a side, its far edge a
-    // little shorter.
-    return {{0.345, 0.185}, {0.655, 0.215}, {0.672, 0.795}, {0.332, 0.770}};
+pipeline::FrameQuad demoQuad(bool bumped) {
+    return synth::VirtualCamera::quadOf(DemoScene::cameraSetup(bumped), DemoScene::MINIMAP_SIZE);
 }
 
 }  // namespace tarvelin::app

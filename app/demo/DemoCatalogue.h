@@ -26,7 +26,7 @@ QByteArray demoPortraitPng();
 bool writeDemoCatalogue(const QString& cacheRoot);
 
 // Where the minimap sits in the demo scene's frame: normalised raw-frame coordinates, corners labelled as
-// they lie (tl, tr, br, bl).
-pipeline::FrameQuad demoQuad();
+// they lie (tl, tr, br, bl); where the round starts, or after the camera's bump (DemoScript::BUMP_MS).
+pipeline::FrameQuad demoQuad(bool bumped = false);
 
 }  // namespace tarvelin::app

@@ -68,6 +68,14 @@ void FrameProcessor::setEnhancement(bool on) {
     onWorker([w = worker_, on] { w->setEnhancement(on); });
 }
 
+void FrameProcessor::setFollowing(bool on) {
+    onWorker([w = worker_, on] { w->setFollowing(on); });
+}
+
+void FrameProcessor::findMinimap() {
+    onWorker([w = worker_] { w->findMinimap(); });
+}
+
 void FrameProcessor::setLoupe(QPointF centre) {
     onWorker([w = worker_, c = veldrin::core::Point{centre.x(), centre.y()}] { w->setLoupe(c); });
 }
@@ -93,14 +101,29 @@ std::uint64_t FrameProcessor::droppedFrames() const {
     return mailbox_->replaced();
 }
 
-void FrameProcessor::postResult(pipeline::FrameResult result, QList<pipeline::PipelineAlert> alerts) {
-    // One posted call for both, so that the alerts always follow their own result.
+void FrameProcessor::postResult(pipeline::FramingStep framing, pipeline::FrameResult result,
+                                QList<pipeline::PipelineAlert> alerts) {
+    // One posted call for all three, so that the alerts always follow their own result and framing.
     QMetaObject::invokeMethod(
         this,
-        [this, result = std::move(result), alerts = std::move(alerts)] {
+        [this, framing = std::move(framing), result = std::move(result), alerts = std::move(alerts)] {
+            Q_EMIT framed(framing);
             Q_EMIT resultReady(result);
             if (!alerts.isEmpty()) {
                 Q_EMIT alertsReady(alerts);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void FrameProcessor::postFound(std::optional<pipeline::FoundMinimap> found) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, found] {
+            if (found.has_value()) {
+                Q_EMIT minimapFound(*found);
+            } else {
+                Q_EMIT minimapNotFound();
             }
         },
         Qt::QueuedConnection);

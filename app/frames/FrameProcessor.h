@@ -20,6 +20,8 @@
 #include <QVideoFrame>
 
 #include "tarvelin/pipeline/facade/FrameResult.h"
+#include "tarvelin/pipeline/framing/MinimapFinder.h"
+#include "tarvelin/pipeline/framing/MinimapFollower.h"
 #include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app {
@@ -33,7 +35,8 @@ class FrameWorker;
 //   source thread ──submitFrame──▶ mailbox (one slot, newest wins) ──▶ worker: map planes
 //        ├─ loupe (every frame while set)           ──▶ loupeReady
 //        ├─ preview (about ten a second)            ──▶ previewReady
-//        └─ throttle 0.2 s ─ rectify ─ engine       ──▶ resultReady, then alertsReady (monitoring + champion)
+//        ├─ throttle 0.2 s ─ follow ─ rectify ─ engine ──▶ framed, resultReady, then alertsReady (monitoring)
+//        └─ a search for the minimap, once on request ──▶ minimapFound or minimapNotFound
 //
 // Commands return at once and run on the worker in the order they were issued, never overlapping a frame.
 // Every signal is emitted on the GUI thread. Media time is a monotonic clock read when a frame arrives, in
@@ -65,6 +68,13 @@ public:
     // Camera-image enhancement of the squares and the portrait (on from the start); a change rebuilds the
     // champion's template.
     void setEnhancement(bool on);
+    // Following the minimap ("Seguir el minimapa", off from the start): while monitoring, the pipeline keeps
+    // the quad on the minimap when the camera moves and reports losing it; while not monitoring the quad is
+    // the configured one.
+    void setFollowing(bool on);
+    // "Encuadrar": the next frame is searched for the minimap on the worker; minimapFound or minimapNotFound
+    // answers, once per request (a request made while another waits is answered with it).
+    Q_INVOKABLE void findMinimap();
     // Centre of the loupe in normalised raw-frame coordinates; the loupe is rendered for every frame until
     // clearLoupe().
     Q_INVOKABLE void setLoupe(QPointF centre);
@@ -86,6 +96,9 @@ public:
     QThread* workerThread() { return &thread_; }
 
 Q_SIGNALS:
+    // Right before resultReady: where the minimap was found for that frame and with which quad. While it is
+    // searched for or lost the result is empty (nothing was analysed).
+    void framed(tarvelin::pipeline::FramingStep step);
     void resultReady(tarvelin::pipeline::FrameResult result);
     // Right after resultReady, only when the frame yielded alerts (monitoring on and a portrait given).
     void alertsReady(QList<tarvelin::pipeline::PipelineAlert> alerts);
@@ -93,12 +106,17 @@ Q_SIGNALS:
     void loupeReady(QImage image);
     // The latest frame, upright, at most 960 px on its longer side, about ten a second.
     void previewReady(QImage image);
+    // The answer to findMinimap(): the minimap's quad in normalised raw-frame coordinates, or nothing found.
+    void minimapFound(tarvelin::pipeline::FoundMinimap found);
+    void minimapNotFound();
 
 private:
     friend class FrameWorker;
 
     // Called on the worker thread; each posts one call to the GUI thread.
-    void postResult(pipeline::FrameResult result, QList<pipeline::PipelineAlert> alerts);
+    void postResult(pipeline::FramingStep framing, pipeline::FrameResult result,
+                    QList<pipeline::PipelineAlert> alerts);
+    void postFound(std::optional<pipeline::FoundMinimap> found);
     void postLoupe(QImage image);
     void postPreview(QImage image);
     void noteHandled() { handled_.fetch_add(1, std::memory_order_acq_rel); }
@@ -118,3 +136,5 @@ private:
 
 Q_DECLARE_METATYPE(tarvelin::pipeline::FrameResult)
 Q_DECLARE_METATYPE(tarvelin::pipeline::PipelineAlert)
+Q_DECLARE_METATYPE(tarvelin::pipeline::FramingStep)
+Q_DECLARE_METATYPE(tarvelin::pipeline::FoundMinimap)

@@ -78,6 +78,21 @@ void FrameWorker::clearChampion() {
 
 void FrameWorker::setMonitoring(bool on) {
     pipeline_.setMonitoring(on);
+    monitoring_ = on;
+    applyFollowing();
+}
+
+void FrameWorker::setFollowing(bool on) {
+    followingWanted_ = on;
+    applyFollowing();
+}
+
+void FrameWorker::applyFollowing() {
+    pipeline_.setFollowing(followingWanted_ && monitoring_);
+}
+
+void FrameWorker::findMinimap() {
+    findPending_ = true;
 }
 
 void FrameWorker::setEnhancement(bool on) {
@@ -104,7 +119,7 @@ void FrameWorker::drain() {
 void FrameWorker::handle(const QVideoFrame& frame, std::int64_t mediaTimeMs) {
     const bool analyse = pipeline_.isDue(mediaTimeMs);
     const bool preview = !lastPreviewMs_.has_value() || mediaTimeMs - *lastPreviewMs_ >= PREVIEW_INTERVAL_MS;
-    if (!analyse && !preview && !loupe_.has_value()) {
+    if (!analyse && !preview && !loupe_.has_value() && !findPending_) {
         return;  // nothing wants this frame: not even mapped
     }
     const MappedFrame mapped(frame);
@@ -113,6 +128,17 @@ void FrameWorker::handle(const QVideoFrame& frame, std::int64_t mediaTimeMs) {
         return;
     }
     const pipeline::FramePlanes& planes = *mapped.planes();
+
+    if (findPending_) {
+        findPending_ = false;
+        std::optional<pipeline::FoundMinimap> found;
+        try {
+            found = finder_.find(planes);
+        } catch (const std::exception& e) {
+            warnOnce(warnedFind_, "búsqueda del minimapa omitida", e.what());
+        }
+        processor_.postFound(found);
+    }
 
     if (loupe_.has_value()) {
         try {
@@ -137,7 +163,7 @@ void FrameWorker::handle(const QVideoFrame& frame, std::int64_t mediaTimeMs) {
             std::optional<pipeline::PipelineOutput> output = pipeline_.processPlanes(planes, mediaTimeMs);
             if (output.has_value()) {
                 QList<pipeline::PipelineAlert> alerts(output->alerts.begin(), output->alerts.end());
-                processor_.postResult(std::move(output->result), std::move(alerts));
+                processor_.postResult(output->framing, std::move(output->result), std::move(alerts));
             }
         } catch (const std::exception& e) {
             warnOnce(warnedFrame_, "cuadro omitido", e.what());

@@ -13,6 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include "tarvelin/pipeline/facade/FramePipeline.h"
+#include "tarvelin/pipeline/framing/MinimapFinder.h"
 #include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "veldrin/core/geometry/Point.h"
 
@@ -44,7 +45,10 @@ public:
     void clearChampion();
     void setMonitoring(bool on);
     void setEnhancement(bool on);
+    void setFollowing(bool on);
     void setLoupe(std::optional<veldrin::core::Point> centre);
+    // The next frame handled is searched for the minimap, once; the answer is posted to the processor.
+    void findMinimap();
 
     // Takes the waiting frame (if any) out of the mailbox and handles it: loupe, preview, analysis.
     void drain();
@@ -54,10 +58,17 @@ private:
     void apply(const std::map<std::string, std::string>& settings, const pipeline::FrameQuad& quad,
                std::int32_t rotation);
     void warnOnce(bool& warned, const char* what, const char* detail);
+    // The pipeline follows the minimap while the user wants it and is watching: while framing, the quad is
+    // the user's own, and a re-fit must not pull the handles away from a corner being fine-tuned.
+    void applyFollowing();
 
     FrameMailbox& mailbox_;
     FrameProcessor& processor_;
     pipeline::FramePipeline pipeline_;
+    pipeline::MinimapFinder finder_;  // "Encuadrar": a full search of one frame on request
+    bool findPending_ = false;
+    bool followingWanted_ = false;
+    bool monitoring_ = false;
     std::map<std::string, std::string> settings_;
     std::optional<veldrin::core::Point> loupe_;
     std::optional<std::int64_t> lastPreviewMs_;
@@ -69,6 +80,7 @@ private:
     bool warnedFrame_ = false;
     bool warnedLoupe_ = false;
     bool warnedPreview_ = false;
+    bool warnedFind_ = false;
 };
 
 }  // namespace tarvelin::app

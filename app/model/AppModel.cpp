@@ -9,6 +9,7 @@
 #include "frames/FrameProcessor.h"
 #include "model/AlertPick.h"
 #include "model/AppImageProvider.h"
+#include "model/MinimapFraming.h"
 #include "model/MonitorTexts.h"
 #include "output/AlertPlayer.h"
 #include "settings/Settings.h"
@@ -46,7 +47,8 @@ AppModel::AppModel(Options options, QObject* parent)
       camera_(std::make_unique<CameraController>(*settings_, *processor_, makeDemoSource)),
       player_(std::make_unique<AlertPlayer>()),
       watch_(std::make_unique<WatchController>(
-          std::make_unique<AppWatchDevices>(*camera_, *processor_, *player_))) {
+          std::make_unique<AppWatchDevices>(*camera_, *processor_, *player_))),
+      framing_(std::make_unique<MinimapFraming>(*settings_, *processor_, *watch_)) {
     alertClear_.setSingleShot(true);
     alertClear_.setInterval(options.bannerMs);
     connect(&alertClear_, &QTimer::timeout, this, [this] {
@@ -57,6 +59,18 @@ AppModel::AppModel(Options options, QObject* parent)
     // Settings are re-applied after each change has landed, on the next turn of the event loop.
     connect(settings_.get(), &Settings::changed, this, &AppModel::applySettings, Qt::QueuedConnection);
 
+    connect(processor_.get(), &FrameProcessor::framed, this, [this](const pipeline::FramingStep& step) {
+        if (step.moved && step.quad.has_value()) {
+            configuredQuad_ = step.quad;
+        }
+    });
+    // Following ends with watching: the processor takes the stored quad again (the followed one, stored just
+    // before by the framing's flush).
+    connect(watch_.get(), &WatchController::watchingChanged, this, [this] {
+        if (!watch_->watching()) {
+            configureProcessor(true);
+        }
+    });
     connect(processor_.get(), &FrameProcessor::resultReady, this,
             [this](const pipeline::FrameResult& result) {
                 result_ = result;
@@ -75,6 +89,7 @@ AppModel::AppModel(Options options, QObject* parent)
 
 AppModel::~AppModel() {
     // An open camera screen is left first, while what it drives (camera, processor, player) is whole.
+    framing_.reset();
     watch_.reset();
     // Members are destroyed before QObject cuts this model's connections: frame results and settings changes
     // must not reach a model that is going away, nor the calls already queued for it.
@@ -172,13 +187,25 @@ void AppModel::applySettings() {
     player_->setVoice(settings_->voice());
     player_->setSounds(settings_->sounds());
     player_->setVibrate(settings_->vibrate());
-    processor_->configure(settings_->engineMap(), settings_->quad());
+    configureProcessor(false);
     processor_->setEnhancement(settings_->enhanceImage());
+    processor_->setFollowing(settings_->followMinimap());
     const std::optional<QString> chosen = settings_->championIdValue();
     if (chosen != loadedChampion_) {
         loadedChampion_ = chosen;
         QTimer::singleShot(0, this, &AppModel::loadChampionIcon);
     }
+}
+
+void AppModel::configureProcessor(bool always) {
+    std::map<std::string, std::string> map = settings_->engineMap();
+    const pipeline::FrameQuad quad = settings_->quad();
+    if (!always && map == configuredMap_ && configuredQuad_ == quad) {
+        return;
+    }
+    processor_->configure(map, quad);
+    configuredMap_ = std::move(map);
+    configuredQuad_ = quad;
 }
 
 void AppModel::loadChampionIcon() {

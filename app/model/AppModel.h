@@ -10,11 +10,14 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "catalogue/ChampionStore.h"
 #include "tarvelin/pipeline/facade/FrameResult.h"
+#include "tarvelin/pipeline/rectification/FrameQuad.h"
 
 namespace tarvelin::app {
 
@@ -22,6 +25,7 @@ class AlertPlayer;
 class AppImageProvider;
 class CameraController;
 class FrameProcessor;
+class MinimapFraming;
 class Settings;
 class WatchController;
 
@@ -53,12 +57,14 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("frames/FrameProcessor.h")
     Q_MOC_INCLUDE("settings/Settings.h")
     Q_MOC_INCLUDE("watch/WatchController.h")
+    Q_MOC_INCLUDE("model/MinimapFraming.h")
     Q_PROPERTY(tarvelin::app::Settings* settings READ settingsPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::ChampionStore* store READ storePtr CONSTANT)
     Q_PROPERTY(tarvelin::app::FrameProcessor* processor READ processorPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::CameraController* camera READ cameraPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::AlertPlayer* player READ playerPtr CONSTANT)
     Q_PROPERTY(tarvelin::app::WatchController* watch READ watchPtr CONSTANT)
+    Q_PROPERTY(tarvelin::app::MinimapFraming* framing READ framingPtr CONSTANT)
     Q_PROPERTY(QUrl championImage READ championImage NOTIFY championImageChanged)
     Q_PROPERTY(QString championError READ championError NOTIFY championErrorChanged)
     Q_PROPERTY(QVariantMap result READ resultMap NOTIFY resultChanged)
@@ -87,6 +93,7 @@ public:
     CameraController& cameraController() { return *camera_; }
     AlertPlayer& alertPlayer() { return *player_; }
     WatchController& watchController() { return *watch_; }
+    MinimapFraming& minimapFraming() { return *framing_; }
 
     // A provider for a QML engine ("image://tarvelin/..."); the engine owns it, the model keeps it filled.
     AppImageProvider* makeImageProvider();
@@ -137,8 +144,10 @@ private:
     CameraController* cameraPtr() { return camera_.get(); }
     AlertPlayer* playerPtr() { return player_.get(); }
     WatchController* watchPtr() { return watch_.get(); }
+    MinimapFraming* framingPtr() { return framing_.get(); }
 
     void applySettings();
+    void configureProcessor(bool always);
     void loadChampionIcon();
     void requestIcon(const QString& id);
     void iconArrived(const QString& id, const QByteArray& png);
@@ -154,8 +163,16 @@ private:
     std::unique_ptr<FrameProcessor> processor_;
     std::unique_ptr<CameraController> camera_;
     std::unique_ptr<AlertPlayer> player_;
-    // Made last: the camera screen's workflow, driving the camera, the processor and the player.
+    // Made last: the camera screen's workflow, driving the camera, the processor and the player, and the
+    // quad's upkeep from what the camera sees.
     std::unique_ptr<WatchController> watch_;
+    std::unique_ptr<MinimapFraming> framing_;
+
+    // What the processor was last configured with, and the quad it uses as far as its outputs tell: a quad
+    // that following moved and that then lands in the settings needs no configuring again (which would start
+    // the follower afresh).
+    std::map<std::string, std::string> configuredMap_;
+    std::optional<pipeline::FrameQuad> configuredQuad_;
 
     std::optional<QString> loadedChampion_;  // the champion whose portrait was last requested
     QImage championPicture_;

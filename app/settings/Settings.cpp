@@ -19,6 +19,7 @@ const QString KEY_VIBRATE = QStringLiteral("vibrate");
 const QString KEY_ANNOUNCE_ZONE_CHANGES = QStringLiteral("announceZoneChanges");
 const QString KEY_ANNOUNCE_MISSING = QStringLiteral("announceMissing");
 const QString KEY_ENHANCE_IMAGE = QStringLiteral("enhanceImage");
+const QString KEY_FOLLOW_MINIMAP = QStringLiteral("followMinimap");
 const QString KEY_QUAD = QStringLiteral("quadSensor");
 const QString KEY_ZOOM = QStringLiteral("zoom");
 
@@ -71,7 +72,10 @@ void Settings::readAll() {
     announceMissing_ = stored::readBool(store_.value(KEY_ANNOUNCE_MISSING)).value_or(false);
     enhanceImage_ = stored::readBool(store_.value(KEY_ENHANCE_IMAGE)).value_or(true);
     zoom_ = usableZoom(stored::readDouble(store_.value(KEY_ZOOM)).value_or(DEFAULT_ZOOM));
-    quad_ = stored::readQuad(store_.value(KEY_QUAD)).value_or(pipeline::FrameQuad::defaultQuad());
+    followMinimap_ = stored::readBool(store_.value(KEY_FOLLOW_MINIMAP)).value_or(true);
+    const std::optional<pipeline::FrameQuad> quad = stored::readQuad(store_.value(KEY_QUAD));
+    quad_ = quad.value_or(pipeline::FrameQuad::defaultQuad());
+    quadStored_ = quad.has_value();
 }
 
 void Settings::write(const QString& key, const QVariant& value) {
@@ -201,6 +205,10 @@ void Settings::setEnhanceImage(bool on) {
     setSwitch(enhanceImage_, on, KEY_ENHANCE_IMAGE, &Settings::enhanceImageChanged);
 }
 
+void Settings::setFollowMinimap(bool on) {
+    setSwitch(followMinimap_, on, KEY_FOLLOW_MINIMAP, &Settings::followMinimapChanged);
+}
+
 void Settings::setZoom(double zoom) {
     const double value = usableZoom(zoom);
     if (value == zoom_) {
@@ -227,13 +235,17 @@ QVariantList Settings::sensitivities() const {
 }
 
 void Settings::setQuad(const pipeline::FrameQuad& quad) {
-    if (quad == quad_ || !isFinite(quad)) {
+    if ((quad == quad_ && quadStored_) || !isFinite(quad)) {
         return;
     }
+    const bool changedValue = quad != quad_;
     quad_ = quad;
+    quadStored_ = true;
     write(KEY_QUAD, QString::fromStdString(quad.serialized()));
-    Q_EMIT quadChanged();
-    Q_EMIT changed();
+    if (changedValue) {
+        Q_EMIT quadChanged();
+        Q_EMIT changed();
+    }
 }
 
 QVariantList Settings::quadCorners() const {

@@ -28,6 +28,7 @@ namespace tarvelin::app {
 //   voice, sounds, vibrate, announceZoneChanges   Boolean                        true
 //   announceMissing       "announceMissing"      Boolean                        false
 //   enhanceImage          "enhanceImage"         Boolean                        true
+//   followMinimap         "followMinimap"        Boolean                        true
 //   quad                  "quadSensor"           FrameQuad::serialized()        FrameQuad::defaultQuad()
 //   zoom (the camera's)   "zoom"                 double                         1 (never below 1)
 //
@@ -57,6 +58,7 @@ class Settings : public QObject {
     Q_PROPERTY(
         bool announceMissing READ announceMissing WRITE setAnnounceMissing NOTIFY announceMissingChanged)
     Q_PROPERTY(bool enhanceImage READ enhanceImage WRITE setEnhanceImage NOTIFY enhanceImageChanged)
+    Q_PROPERTY(bool followMinimap READ followMinimap WRITE setFollowMinimap NOTIFY followMinimapChanged)
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(QString testAlertText READ testAlertText NOTIFY roleChanged)
     Q_PROPERTY(QVariantList roles READ roles CONSTANT)
@@ -115,6 +117,11 @@ public:
     bool enhanceImage() const { return enhanceImage_; }
     void setEnhanceImage(bool on);
 
+    // "Seguir el minimapa": while watching, the frame pipeline keeps the quad on the minimap when the camera
+    // moves and says when it loses it (not an engine setting).
+    bool followMinimap() const { return followMinimap_; }
+    void setFollowMinimap(bool on);
+
     // The camera's zoom factor; a value below 1 or not finite is stored as 1.
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
@@ -131,6 +138,9 @@ public:
     // A quad with a corner that is not finite is ignored.
     void setQuad(const pipeline::FrameQuad& quad);
     QVariantList quadCorners() const;
+    // A quad has been stored: read from the file or set since. False on a first start, when the quad is the
+    // default one and the camera screen frames the minimap by itself.
+    bool quadStored() const { return quadStored_; }
     // Moves one corner (0 tl, 1 tr, 2 br, 3 bl; any other index is ignored).
     Q_INVOKABLE void setCorner(int index, QPointF p);
     Q_INVOKABLE void resetQuad();
@@ -151,6 +161,7 @@ Q_SIGNALS:
     void announceZoneChangesChanged();
     void announceMissingChanged();
     void enhanceImageChanged();
+    void followMinimapChanged();
     void zoomChanged();
     void quadChanged();
     // After any stored value changed, once per change, after the property's own signal.
@@ -182,8 +193,10 @@ private:
     bool announceZoneChanges_ = true;
     bool announceMissing_ = false;
     bool enhanceImage_ = true;
+    bool followMinimap_ = true;
     double zoom_ = DEFAULT_ZOOM;
     pipeline::FrameQuad quad_ = pipeline::FrameQuad::defaultQuad();
+    bool quadStored_ = false;
 };
 
 }  // namespace tarvelin::app

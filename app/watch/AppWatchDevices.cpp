@@ -11,6 +11,8 @@ AppWatchDevices::AppWatchDevices(CameraController& camera, FrameProcessor& proce
     : WatchDevices(parent), camera_(camera), processor_(processor), player_(player) {
     connect(&camera_, &CameraController::runningChanged, this, &WatchDevices::cameraChanged);
     connect(&camera_, &CameraController::errorChanged, this, &WatchDevices::cameraChanged);
+    connect(&processor_, &FrameProcessor::framed, this,
+            [this](const pipeline::FramingStep& step) { Q_EMIT framed(step.state); });
 }
 
 void AppWatchDevices::requestCameraPermission(std::function<void(bool granted)> answer) {

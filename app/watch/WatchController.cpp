@@ -26,6 +26,7 @@ WatchController::WatchController(std::unique_ptr<WatchDevices> devices, QObject*
         throw std::invalid_argument("WatchController: faltan los dispositivos");
     }
     connect(devices_.get(), &WatchDevices::cameraChanged, this, &WatchController::followCamera);
+    connect(devices_.get(), &WatchDevices::framed, this, &WatchController::framed);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         suspended_ = isSuspension(QGuiApplication::applicationState());
         connect(application, &QGuiApplication::applicationStateChanged, this,
@@ -45,6 +46,34 @@ bool WatchController::canWatch() const {
 
 QString WatchController::name(State state) {
     return QString::fromLatin1(QMetaEnum::fromType<State>().valueToKey(static_cast<int>(state)));
+}
+
+QString WatchController::text(Framing framing) {
+    switch (framing) {
+        case Framing::SEARCHING:
+            return QStringLiteral("Buscando el minimapa");
+        case Framing::FOUND:
+            return QStringLiteral("Minimapa encontrado");
+        case Framing::FOLLOWING:
+            return QStringLiteral("Siguiendo el minimapa");
+        case Framing::LOST:
+            return QStringLiteral("Minimapa perdido");
+    }
+    return {};
+}
+
+WatchController::Framing WatchController::framingOf(pipeline::FramingState state) {
+    switch (state) {
+        case pipeline::FramingState::SEARCHING:
+            return Framing::SEARCHING;
+        case pipeline::FramingState::FOUND:
+            return Framing::FOUND;
+        case pipeline::FramingState::FOLLOWING:
+            return Framing::FOLLOWING;
+        case pipeline::FramingState::LOST:
+            return Framing::LOST;
+    }
+    return Framing::SEARCHING;
 }
 
 void WatchController::enterMonitor() {
@@ -70,6 +99,7 @@ void WatchController::leaveMonitor() {
     devices_->silence();
     devices_->keepScreenAwake(false);
     setError({});
+    setFraming(Framing::SEARCHING);
     // Last, once everything has stopped: the screen goes away.
     setState(State::IDLE);
 }
@@ -212,6 +242,21 @@ void WatchController::setWatching(bool on) {
     }
     watching_ = on;
     Q_EMIT watchingChanged();
+}
+
+void WatchController::framed(pipeline::FramingState state) {
+    // Frames still on their way when the camera stopped, or before the screen opened, say nothing of now.
+    if (state_ == State::FRAMING || state_ == State::WATCHING) {
+        setFraming(framingOf(state));
+    }
+}
+
+void WatchController::setFraming(Framing framing) {
+    if (framing == framing_) {
+        return;
+    }
+    framing_ = framing;
+    Q_EMIT framingChanged();
 }
 
 void WatchController::setError(const QString& text) {

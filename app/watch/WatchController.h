@@ -50,6 +50,12 @@ namespace tarvelin::app {
 // once); when its error clears the screen is back to framing, so the user checks the picture before watching
 // again. A refused permission stays until the user leaves.
 //
+// Beside the state, `framing` says where the minimap stands in the camera's picture, from each analysed frame
+// while the camera runs (FRAMING, WATCHING): found where the quad says, followed after a move of the camera,
+// lost (a hand over the lens, a large bump) or searched for. It starts at SEARCHING whenever the camera
+// screen opens, since nothing has been seen yet, and holds while paused. While watching without following,
+// every frame is FOUND: the quad is taken as it is.
+//
 // GUI thread only. Destroying the controller leaves the camera screen first.
 class WatchController : public QObject {
     Q_OBJECT
@@ -62,6 +68,11 @@ class WatchController : public QObject {
     // The Spanish text of what stopped the camera screen (the camera's, or the refused permission); empty
     // unless STOPPED_ON_ERROR.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(Framing framing READ framing NOTIFY framingChanged)
+    // The framing in Spanish, for the monitor's overlay ("Minimapa perdido").
+    Q_PROPERTY(QString framingText READ framingText NOTIFY framingChanged)
+    // FOUND or FOLLOWING: the latest frame was analysed through a quad on the minimap.
+    Q_PROPERTY(bool minimapInView READ minimapInView NOTIFY framingChanged)
 
 public:
     enum class State {
@@ -74,6 +85,15 @@ public:
     };
     Q_ENUM(State)
 
+    // The frame pipeline's FramingState, for the screens.
+    enum class Framing {
+        SEARCHING,  // no minimap seen yet (the screen just opened), or searched for from scratch
+        FOUND,      // the minimap is where the quad says
+        FOLLOWING,  // the camera moved and the quad moved with it
+        LOST,       // the minimap was there and is not any more: nothing is analysed
+    };
+    Q_ENUM(Framing)
+
     // `devices` are the controller's own from now on.
     explicit WatchController(std::unique_ptr<WatchDevices> devices, QObject* parent = nullptr);
     ~WatchController() override;
@@ -83,9 +103,15 @@ public:
     bool canWatch() const;
     bool watching() const { return watching_; }
     const QString& error() const { return error_; }
+    Framing framing() const { return framing_; }
+    QString framingText() const { return text(framing_); }
+    bool minimapInView() const { return framing_ == Framing::FOUND || framing_ == Framing::FOLLOWING; }
 
     // The state's name as declared ("FRAMING").
     static QString name(State state);
+    // "Buscando el minimapa", "Minimapa encontrado", "Siguiendo el minimapa", "Minimapa perdido".
+    static QString text(Framing framing);
+    static Framing framingOf(pipeline::FramingState state);
 
 public Q_SLOTS:
     void enterMonitor();
@@ -101,6 +127,7 @@ Q_SIGNALS:
     void stateChanged();
     void watchingChanged();
     void errorChanged();
+    void framingChanged();
 
 private:
     void permissionAnswered(int request, bool granted);
@@ -113,11 +140,14 @@ private:
     void setState(State state);
     void setWatching(bool on);
     void setError(const QString& text);
+    void framed(pipeline::FramingState state);
+    void setFraming(Framing framing);
 
     std::unique_ptr<WatchDevices> devices_;
     State state_ = State::IDLE;
     bool watching_ = false;
     QString error_;
+    Framing framing_ = Framing::SEARCHING;
     // The application is suspended or hidden.
     bool suspended_ = false;
     // The controller has started the camera and not stopped it since: only then are its changes followed.

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "tarvelin/pipeline/framing/MinimapFollower.h"
+
 namespace tarvelin::app {
 
 // What watching drives: the camera, the frame processor, the alert player and the screen's idle timer. The
@@ -41,6 +43,8 @@ public:
 Q_SIGNALS:
     // cameraRunning() or cameraError() changed.
     void cameraChanged();
+    // A frame was analysed (or searched for the minimap, which was not in view): where the minimap stood.
+    void framed(tarvelin::pipeline::FramingState state);
 };
 
 }  // namespace tarvelin::app

@@ -42,10 +42,13 @@ struct Walk {
     bool seen;
 };
 
+// Ms into the round (the script repeats), also for times before the start.
+std::int64_t inRound(std::int64_t ms) {
+    return ((ms % DemoScript::LOOP_MS) + DemoScript::LOOP_MS) % DemoScript::LOOP_MS;
+}
+
 Walk walk(std::int64_t ms) {
-    const double second =
-        static_cast<double>(((ms % DemoScript::LOOP_MS) + DemoScript::LOOP_MS) % DemoScript::LOOP_MS) /
-        1000.0;
+    const double second = static_cast<double>(inRound(ms)) / 1000.0;
     for (std::size_t i = ROUND.size(); i-- > 0;) {
         const Key& from = ROUND[i];
         if (second < from.second) {
@@ -65,6 +68,17 @@ double sway(std::int64_t ms, double amplitude, double period, double phase = 0.0
 }
 
 }  // namespace
+
+bool DemoScript::bumped(std::int64_t ms) {
+    const std::int64_t round = (ms - inRound(ms)) / LOOP_MS;
+    const std::int64_t bumps = round + (inRound(ms) >= BUMP_MS ? 1 : 0);
+    return bumps % 2 != 0;
+}
+
+bool DemoScript::lensCovered(std::int64_t ms) {
+    const std::int64_t at = inRound(ms);
+    return at >= COVER_FROM_MS && at < COVER_FROM_MS + COVER_MS;
+}
 
 std::optional<Point> DemoScript::junglerAt(std::int64_t ms) {
     const Walk w = walk(ms);

@@ -86,6 +86,7 @@ public:
                                QByteArray(reinterpret_cast<const char*>(portrait.constBits()),
                                           static_cast<qsizetype>(portrait.sizeInBytes())),
                                portrait.width(), portrait.height());
+        processor_.setFollowing(true);  // the app's default: the demo's camera is bumped once a round
         processor_.setMonitoring(true);
     }
 

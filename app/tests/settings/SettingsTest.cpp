@@ -52,6 +52,8 @@ TEST_F(SettingsFile, FirstLaunchHasTheDefaultsAndAnEightEntryEngineMap) {
                 settings.announceZoneChanges());
     EXPECT_FALSE(settings.announceMissing());
     EXPECT_TRUE(settings.enhanceImage());
+    EXPECT_TRUE(settings.followMinimap());
+    EXPECT_FALSE(settings.quadStored());  // the camera screen frames the minimap by itself
     EXPECT_FALSE(settings.championIdValue().has_value());
     EXPECT_TRUE(settings.championName().isEmpty());
     EXPECT_EQ(settings.quad(), FrameQuad::defaultQuad());
@@ -96,11 +98,14 @@ TEST_F(SettingsFile, EveryChoiceSurvivesARestartAsItWasSet) {
         settings.setAnnounceZoneChanges(false);
         settings.setAnnounceMissing(true);
         settings.setEnhanceImage(false);
+        settings.setFollowMinimap(false);
         settings.setZoom(2.5);
         settings.setQuad(quad);
     }
     const Settings settings(path());
-    EXPECT_FALSE(settings.enhanceImage());  // not an engine setting: absent from the map below
+    EXPECT_FALSE(settings.enhanceImage());   // not an engine setting: absent from the map below
+    EXPECT_FALSE(settings.followMinimap());  // nor this
+    EXPECT_TRUE(settings.quadStored());
     EXPECT_EQ(settings.championName(), awkwardName);
     EXPECT_EQ(settings.quad(), quad);
     EXPECT_EQ(settings.zoom(), 2.5);
@@ -128,25 +133,58 @@ TEST_F(SettingsFile, TheQuadIsStoredInItsTextForm) {
 
 TEST_F(SettingsFile, StoredQuadTextsParseOrFallBackToTheDefault) {
     const FrameQuad other{{0.1, 0.2}, {0.9, 0.2}, {0.9, 0.8}, {0.1, 0.8}};
+    // `stored`: the quad read, so the camera screen does not frame the minimap afresh.
     const struct {
         QByteArray line;
         FrameQuad expected;
+        bool stored;
     } cases[] = {
-        {"quadSensor=\"0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75\"", FrameQuad::defaultQuad()},
-        {"quadSensor=\"0.3,0.25;;0.7,0.25;0.7,0.75;0.3,0.75\"", FrameQuad::defaultQuad()},
-        {"quadSensor=\"0.1,0.2;0.9,0.2;0.9,0.8;0.1,0.8\"", other},
+        {"quadSensor=\"0.3,0.25;0.7,0.25;0.7,0.75;0.3,0.75\"", FrameQuad::defaultQuad(), true},
+        {"quadSensor=\"0.3,0.25;;0.7,0.25;0.7,0.75;0.3,0.75\"", FrameQuad::defaultQuad(), true},
+        {"quadSensor=\"0.1,0.2;0.9,0.2;0.9,0.8;0.1,0.8\"", other, true},
         // Only three pairs; then a piece of three numbers beside three good pairs.
-        {"quadSensor=\"0.1,0.2;0.9,0.2;0.9,0.8\"", FrameQuad::defaultQuad()},
-        {"quadSensor=\"0.1,0.2;0.9,0.2;1,2,3;0.9,0.8\"", FrameQuad::defaultQuad()},
+        {"quadSensor=\"0.1,0.2;0.9,0.2;0.9,0.8\"", FrameQuad::defaultQuad(), false},
+        {"quadSensor=\"0.1,0.2;0.9,0.2;1,2,3;0.9,0.8\"", FrameQuad::defaultQuad(), false},
         // Empty sub-pieces and words are dropped before counting.
-        {"quadSensor=\"0.1,,0.2;0.9,x,0.2;0.9,0.8;0.1,0.8\"", other},
-        {"quadSensor=\"NaN,0.2;0.9,0.2;0.9,0.8;0.1,0.8\"", FrameQuad::defaultQuad()},
-        {"quadSensor=true", FrameQuad::defaultQuad()},
+        {"quadSensor=\"0.1,,0.2;0.9,x,0.2;0.9,0.8;0.1,0.8\"", other, true},
+        {"quadSensor=\"NaN,0.2;0.9,0.2;0.9,0.8;0.1,0.8\"", FrameQuad::defaultQuad(), false},
+        {"quadSensor=true", FrameQuad::defaultQuad(), false},
     };
     for (const auto& c : cases) {
         writeRaw("[General]\n" + c.line + "\n");
-        EXPECT_EQ(Settings(path()).quad(), c.expected) << c.line.constData();
+        Settings settings(path());
+        EXPECT_EQ(settings.quad(), c.expected) << c.line.constData();
+        EXPECT_EQ(settings.quadStored(), c.stored) << c.line.constData();
+        // Setting the default over an unreadable quad stores it: the screen is framed from then on.
+        settings.resetQuad();
+        EXPECT_TRUE(settings.quadStored());
     }
+}
+
+// Following is on unless the file says "false": whatever else is stored there reads as on.
+TEST_F(SettingsFile, FollowingTheMinimapIsOnUnlessStoredOff) {
+    const struct {
+        QByteArray line;
+        bool expected;
+    } cases[] = {
+        {"", true},
+        {"followMinimap=false", false},
+        {"followMinimap=true", true},
+        {"followMinimap=0", true},
+        {"followMinimap=off", true},
+        {"followMinimap=\"false, true\"", true},
+        {"followMinimap=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0)", true},
+    };
+    for (const auto& c : cases) {
+        writeRaw("[General]\n" + c.line + "\n");
+        EXPECT_EQ(Settings(path()).followMinimap(), c.expected) << c.line.constData();
+    }
+    Settings settings(path());
+    QSignalSpy followed(&settings, &Settings::followMinimapChanged);
+    settings.setFollowMinimap(false);
+    EXPECT_EQ(followed.count(), 1);
+    EXPECT_EQ(storedValue(QStringLiteral("followMinimap")).toString(), QStringLiteral("false"));
+    EXPECT_EQ(settings.engineMap(), DEFAULT_ENGINE_MAP);
 }
 
 TEST_F(SettingsFile, ValuesOfTheWrongTypeOrRangeReadAsDefaults) {

@@ -19,6 +19,12 @@ TEST(AlertLog, LineHoldsTheFieldsInOrderAndEscapesText) {
     const QJsonObject sample = QJsonDocument::fromJson(AlertLog::line(5, {AlertLevel::DANGER, "x"})).object();
     EXPECT_TRUE(sample.value(QStringLiteral("kind")).isNull());
     EXPECT_EQ(sample.value(QStringLiteral("t")).toInt(), 5);
+    // The camera's own alerts carry their kind like the engine's.
+    EXPECT_EQ(AlertLog::line(
+                  72000, {AlertLevel::WARNING, "No veo el minimapa. Revisa la cámara.", AlertKind::FRAMING}),
+              QString::fromUtf8("{\"t\":72000,\"level\":\"WARNING\",\"kind\":\"FRAMING\",\"text\":"
+                                "\"No veo el minimapa. Revisa la cámara.\"}")
+                  .toUtf8());
 }
 
 TEST(AlertLog, WritesOneLinePerAlertToAFile) {

@@ -155,6 +155,43 @@ TEST_F(MonitorViewTest, WatchingHidesHandlesAndZoomAndFadesTheOutline) {
     EXPECT_TRUE(shown("zoomRow"));
 }
 
+// "Encuadrar" asks the app to find the minimap and waits for the answer; a search that found nothing says so
+// beside it. While watching the row gives way to the framing's chip, and until a frame shows the minimap in
+// view no icons are circled (the last ones would be stale).
+TEST_F(MonitorViewTest, EncuadrarAsksForTheMinimapAndShowsWhatCameOfIt) {
+    QObject* framing = read(model, "framing").value<QObject*>();
+    ASSERT_NE(framing, nullptr);
+    EXPECT_TRUE(shown("frameButton"));
+    EXPECT_FALSE(shown("framingChip"));
+    EXPECT_EQ(read(item("frameButton"), "text").toString(), QStringLiteral("Encuadrar"));
+    harness.click(item("frameButton"));
+    EXPECT_EQ(read(framing, "searches").toInt(), 1);
+    EXPECT_FALSE(read(item("frameButton"), "enabled").toBool());
+    EXPECT_EQ(read(item("framingMessage"), "text").toString(), QString::fromUtf8("Buscando el minimapa…"));
+
+    const QString notFound =
+        QString::fromUtf8("No encuentro el minimapa. Apunta la cámara al minimapa y prueba otra vez.");
+    set(framing, "busy", false);
+    set(framing, "message", notFound);
+    EXPECT_TRUE(read(item("frameButton"), "enabled").toBool());
+    EXPECT_EQ(read(item("framingMessage"), "text").toString(), notFound);
+    harness.shot(QStringLiteral("monitor-not-found"));
+
+    set(model, "result",
+        QVariantMap{
+            {QStringLiteral("icons"), QVariantList{QVariantMap{{QStringLiteral("id"), 0},
+                                                               {QStringLiteral("x"), 0.5},
+                                                               {QStringLiteral("y"), 0.5},
+                                                               {QStringLiteral("radius"), 0.05},
+                                                               {QStringLiteral("isJungler"), false}}}}});
+    EXPECT_EQ(read(item("detections"), "count").toInt(), 1);
+    harness.click(item("rightButton"));
+    EXPECT_FALSE(shown("framingRow"));
+    EXPECT_TRUE(shown("framingChip"));
+    EXPECT_EQ(read(item("framingText"), "text").toString(), QStringLiteral("Buscando el minimapa"));
+    EXPECT_EQ(read(item("detections"), "count").toInt(), 0);
+}
+
 TEST_F(MonitorViewTest, ZoomRowNeedsAZoomableCamera) {
     EXPECT_FALSE(shown("zoomRow"));
     set(camera, "maxZoom", 1.01);

@@ -102,7 +102,7 @@ TEST_F(SetupViewTest, SectionsComeInTheirOrder) {
     QList<double> rows;
     for (const char* name : {"championRow", "rolePicker", "sidePicker", "voiceToggle", "soundsToggle",
                              "vibrateToggle", "zoneChangesToggle", "missingToggle", "sensitivityPicker",
-                             "testAlertButton", "enhanceToggle", "openCameraButton"}) {
+                             "testAlertButton", "enhanceToggle", "followToggle", "openCameraButton"}) {
         rows.append(item(name)->mapToScene(QPointF(0, 0)).y());
     }
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
@@ -120,6 +120,10 @@ TEST_F(SetupViewTest, ControlsWriteStraightIntoTheSettings) {
     harness.reveal(item("enhanceToggle"));
     harness.click(item("enhanceToggle"));
     EXPECT_FALSE(read(settings, "enhanceImage").toBool());
+    harness.reveal(item("followToggle"));
+    EXPECT_TRUE(read(item("followToggle"), "checked").toBool());
+    harness.click(item("followToggle"));
+    EXPECT_FALSE(read(settings, "followMinimap").toBool());
     harness.shot(QStringLiteral("setup-camera"));
 
     harness.reveal(item("rolePicker"));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 #include <QString>
 
 #include "watch/WatchController.h"
@@ -278,6 +279,48 @@ TEST_F(WatchControllerTest, ASuspensionLetsTheCameraGoAndLeavesMonitoringAlone) 
     // The error came while the camera was let go: the camera started again reports it afresh.
     EXPECT_EQ(log, (Log{"camera stop", "camera start", "monitoring off"}));
     EXPECT_EQ(watch->state(), State::STOPPED_ON_ERROR);
+}
+
+// The framing follows each analysed frame's step while the camera runs, starts at "searching" whenever the
+// screen opens, and frames that arrive while the screen is closed or the camera paused change nothing.
+TEST_F(WatchControllerTest, TheFramingFollowsTheFramesWhileTheCameraRuns) {
+    using Framing = WatchController::Framing;
+    using pipeline::FramingState;
+    QSignalSpy changes(watch.get(), &WatchController::framingChanged);
+    const auto frame = [&](FramingState state) { Q_EMIT devices->framed(state); };
+    frame(FramingState::FOUND);  // closed
+    EXPECT_EQ(watch->framing(), Framing::SEARCHING);
+
+    apply({"enter", "watch"});
+    const struct {
+        FramingState step;
+        Framing framing;
+        const char* text;
+        bool inView;
+    } cases[] = {
+        {FramingState::FOUND, Framing::FOUND, "Minimapa encontrado", true},
+        {FramingState::FOLLOWING, Framing::FOLLOWING, "Siguiendo el minimapa", true},
+        {FramingState::LOST, Framing::LOST, "Minimapa perdido", false},
+        {FramingState::SEARCHING, Framing::SEARCHING, "Buscando el minimapa", false},
+        {FramingState::FOUND, Framing::FOUND, "Minimapa encontrado", true},
+    };
+    for (const auto& c : cases) {
+        frame(c.step);
+        EXPECT_EQ(watch->framing(), c.framing) << c.text;
+        EXPECT_EQ(watch->framingText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(watch->minimapInView(), c.inView) << c.text;
+    }
+    EXPECT_EQ(changes.count(), 5);
+    frame(FramingState::FOUND);
+    EXPECT_EQ(changes.count(), 5);  // no news, no signal
+
+    apply({"suspended"});
+    frame(FramingState::LOST);  // a frame still on its way
+    EXPECT_EQ(watch->framing(), Framing::FOUND);
+    apply({"active", "leave"});
+    EXPECT_EQ(watch->framing(), Framing::SEARCHING);
+    frame(FramingState::FOLLOWING);
+    EXPECT_EQ(watch->framing(), Framing::SEARCHING);
 }
 
 TEST_F(WatchControllerTest, DestroyingTheControllerLeavesTheCameraScreen) {

@@ -14,6 +14,9 @@ Rectangle {
     property bool canWatch: true
     // The Spanish text of what stopped the camera; empty when all is well.
     property string error: ""
+    // The app model's minimap framing: "Encuadrar" asks it to find the minimap (busy meanwhile); its message
+    // says when nothing was found.
+    required property var framing
 
     signal resetQuad()
     signal dimScreen()
@@ -64,6 +67,31 @@ Rectangle {
                 compact: true
                 text: "Usar la demostración"
                 onClicked: root.camera.useDemo()
+            }
+        }
+
+        RowLayout {
+            objectName: "framingRow"
+            Layout.fillWidth: true
+            visible: !root.monitoring
+            spacing: 10
+
+            Text {
+                objectName: "framingMessage"
+                Layout.fillWidth: true
+                text: root.framing.busy ? "Buscando el minimapa…" : root.framing.message
+                color: root.framing.busy ? Theme.secondaryText : Brand.enemy
+                font.pixelSize: Theme.footnoteSize
+                wrapMode: Text.WordWrap
+            }
+
+            PanelButton {
+                objectName: "frameButton"
+                compact: true
+                enabled: !root.framing.busy && root.canWatch
+                text: "Encuadrar"
+                symbol: "camera.viewfinder"
+                onClicked: root.framing.frame()
             }
         }
 

@@ -36,10 +36,15 @@ Item {
         return root.appModel.detailText()
     }
 
+    // The quad in use, normalised: the user's, or while watching the one the latest frame was analysed
+    // through (following may have moved it ahead of the stored one).
+    readonly property var quadCorners: root.monitoring && root.appModel.framing.corners.length === 4
+                                       ? root.appModel.framing.corners : root.settings.quadCorners
+
     // The quad's corners on screen; empty while any of them cannot be placed (no picture yet).
     readonly property var quadPoints: {
         frameView.pictureRect
-        const corners = root.settings.quadCorners
+        const corners = root.quadCorners
         if (!corners || corners.length !== 4) {
             return []
         }
@@ -53,10 +58,15 @@ Item {
         }
         return points
     }
+    // While watching, the icons of a minimap lost from view (or not found yet) are not shown: the last ones
+    // would be stale.
     readonly property var circles: {
         frameView.pictureRect
+        if (root.monitoring && !root.watch.minimapInView) {
+            return []
+        }
         const result = root.appModel.result
-        return frameView.detectionCircles(root.settings.quadCorners, result && result.icons ? result.icons : [])
+        return frameView.detectionCircles(root.quadCorners, result && result.icons ? result.icons : [])
     }
 
     Material.theme: Material.Dark
@@ -176,6 +186,7 @@ Item {
         spacing: 0
 
         RowLayout {
+            id: topRow
             Layout.fillWidth: true
             Layout.topMargin: 8
             Layout.leftMargin: 16
@@ -239,9 +250,33 @@ Item {
             monitoring: root.monitoring
             canWatch: root.watch.canWatch
             error: root.watch.error
+            framing: root.appModel.framing
             onResetQuad: root.settings.resetQuad()
             onDimScreen: root.enterDim()
             onToggleMonitoring: root.watch.toggleWatching()
+        }
+    }
+
+    // Where the minimap stands while watching: found, followed, lost or searched for; under the status lines.
+    Rectangle {
+        objectName: "framingChip"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        y: topRow.y + topRow.height + 6
+        visible: root.monitoring
+        width: framingLabel.implicitWidth + 2 * 12
+        height: framingLabel.implicitHeight + 2 * 6
+        radius: height / 2
+        color: root.watch.minimapInView ? Theme.overlayChip : Brand.enemy
+
+        Text {
+            id: framingLabel
+            objectName: "framingText"
+            anchors.centerIn: parent
+            text: root.watch.framingText
+            color: Theme.primaryText
+            font.pixelSize: Theme.captionSize
+            font.weight: Font.DemiBold
         }
     }
 

@@ -283,13 +283,22 @@ Item {
                 FormSection {
                     Layout.fillWidth: true
                     header: "Cámara"
-                    footer: "Quita a la imagen el velo y el desenfoque que añade la cámara antes de analizar el minimapa. Desactívalo solo si la imagen llega limpia, sin pasar por una cámara."
+                    footer: "Mejorar imagen quita a la imagen el velo y el desenfoque que añade la cámara antes de analizar el minimapa; desactívalo solo si la imagen llega limpia, sin pasar por una cámara. Seguir el minimapa mueve el encuadre con la cámara si esta se desplaza y te avisa cuando deja de ver el minimapa."
 
                     ToggleRow {
                         objectName: "enhanceToggle"
                         text: "Mejorar imagen de cámara"
                         checked: root.settings.enhanceImage
                         onToggled: on => root.settings.enhanceImage = on
+                    }
+
+                    FormDivider {}
+
+                    ToggleRow {
+                        objectName: "followToggle"
+                        text: "Seguir el minimapa"
+                        checked: root.settings.followMinimap
+                        onToggled: on => root.settings.followMinimap = on
                     }
                 }
 

@@ -198,6 +198,16 @@ VirtualCamera::VirtualCamera(std::uint32_t seed, std::int32_t minimapSize)
 
 VirtualCamera::~VirtualCamera() = default;
 
+pipeline::FrameQuad VirtualCamera::quadOf(const CameraSetup& setup, std::int32_t minimapSize) {
+    const cv::Rect minimap = camera::minimapOnScreen(setup.pose, minimapSize);
+    const cv::Matx33d toFrame = camera::monitorToFrame(setup.pose, minimap, {WIDTH, HEIGHT});
+    const std::array<cv::Point2d, 4> corners = camera::minimapCorners(toFrame, minimap);
+    const auto normalised = [](const cv::Point2d& p) {
+        return veldrin::core::Point{p.x / WIDTH, p.y / HEIGHT};
+    };
+    return {normalised(corners[0]), normalised(corners[1]), normalised(corners[2]), normalised(corners[3])};
+}
+
 VirtualCamera::VirtualCamera(const CameraSetup& setup, std::int32_t minimapSize)
     : setup_(setup), minimapSize_(minimapSize) {
     if (minimapSize < 16 || minimapSize > 1000) {

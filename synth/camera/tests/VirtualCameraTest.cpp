@@ -115,6 +115,8 @@ TEST(VirtualCamera, MarksComeBackWhereTheyWereDrawn) {
             const MarkErrors errors = markErrors(camera, camera.film(minimap, 0));
             EXPECT_LT(cv::norm(errors.mean), 0.03) << setup;
             EXPECT_LT(errors.worst, 0.15) << setup;
+            // The quad known without a camera (the demo's start quad) is the one the frame was drawn with.
+            EXPECT_EQ(VirtualCamera::quadOf(setup), camera.quad()) << setup;
         }
     }
 }

@@ -14,6 +14,14 @@ QtObject {
         property int silences: 0
         function silence() { silences++ }
     }
+    // "Encuadrar": searches are counted; the test sets what they come to.
+    property QtObject framing: QtObject {
+        property bool busy: false
+        property string message: ""
+        property int searches: 0
+        property var corners: []
+        function frame() { searches++; busy = true }
+    }
     // The real watch controller, driving the stand-ins above (ScreenHarness::makeFakeModel makes it).
     property QtObject watch: null
     // What the watch last asked of the screen's idle timer.

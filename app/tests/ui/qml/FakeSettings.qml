@@ -14,6 +14,8 @@ QtObject {
     property bool vibrate: true
     property bool announceZoneChanges: true
     property bool announceMissing: false
+    property bool enhanceImage: true
+    property bool followMinimap: true
     property real zoom: 1
     readonly property string testAlertText: role === 1 ? "¡Invasión! Jungla enemigo en tu jungla top"
                                                                : "¡Cuidado! Jungla cerca de mid"

@@ -24,6 +24,14 @@ namespace tarvelin::synth {
 //   64 s    bottom river, then its own jungle          -> zone change (66.8 s)
 //   68 s    into the fog until the round restarts at 76 s
 //
+// The phone that films it has two mishaps a round, so that a new user sees (and hears) the minimap followed
+// and lost:
+//
+//    8 s    the phone is knocked: the minimap jumps by tens of pixels in the frame and stays there (the
+//           round after, it is knocked back), and the alerts go on
+//   69 s    a hand covers the lens for 5 s (the jungler is in the fog, no alert is due): the minimap is
+//           lost (the warning at about 72 s) and found again once the hand is gone (about 74–75 s)
+//
 // Positions are fractions of the minimap side (origin top-left, y down); times are ms since the demo
 // started, and the script repeats every LOOP_MS.
 struct DemoScript {
@@ -32,6 +40,17 @@ struct DemoScript {
     static constexpr std::uint32_t MAP_SEED = 11;
     // The jungler's face: the portrait the demo catalogue offers.
     static constexpr std::uint32_t JUNGLER_SEED = 4242;
+
+    // The camera's mishaps, in ms of the round.
+    static constexpr std::int64_t BUMP_MS = 8'000;
+    static constexpr std::int64_t COVER_FROM_MS = 69'000;
+    static constexpr std::int64_t COVER_MS = 5'000;
+
+    // The phone films from its second place (after the bump) at `ms`: from BUMP_MS of even rounds to
+    // BUMP_MS of the next round, so that it never moves at a round's restart.
+    static bool bumped(std::int64_t ms);
+    // A hand covers the lens at `ms`.
+    static bool lensCovered(std::int64_t ms);
 
     // Where the jungler is, or absent while it walks in the fog.
     static std::optional<veldrin::core::Point> junglerAt(std::int64_t ms);

@@ -52,6 +52,9 @@ public:
 
     const CameraSetup& setup() const { return setup_; }
 
+    // The quad a camera of this setup reports, without drawing anything (quad() of such a camera, at once).
+    static pipeline::FrameQuad quadOf(const CameraSetup& setup, std::int32_t minimapSize = 320);
+
     // The minimap's corners tl, tr, br, bl in the frame, normalised (x / WIDTH, y / HEIGHT), as the app
     // stores a quad (serialized() gives "x,y;x,y;x,y;x,y").
     const pipeline::FrameQuad& quad() const { return quad_; }
