@@ -70,7 +70,8 @@ void ridgeMask(const cv::Mat& across, const cv::Mat& along, bool horizontal, int
 
 void collectRuns(const cv::Mat& mask, bool horizontal, double minLength, EdgeWork& work,
                  std::vector<Run>& runs) {
-    const int count = cv::connectedComponentsWithStats(mask, work.labels, work.stats, work.centroids, 8, CV_32S);
+    const int count =
+        cv::connectedComponentsWithStats(mask, work.labels, work.stats, work.centroids, 8, CV_32S);
     // A run is cut into pieces CHUNK pixels long, each fitted on its own: an edge that touches another
     // (a corner, a button beside the frame) keeps its straight pieces, which are joined again below.
     const int along = horizontal ? mask.cols : mask.rows;
@@ -89,7 +90,8 @@ void collectRuns(const cv::Mat& mask, bool horizontal, double minLength, EdgeWor
     const double minPiece = std::max(4.0, std::min(static_cast<double>(CHUNK) * 0.6, minLength / 4.0));
     for (const auto& [key, sums] : work.pieces) {
         Run run;
-        if (sums.to - sums.from + 1 >= minPiece && fit(sums, horizontal, run) && run.residual <= MAX_RESIDUAL &&
+        if (sums.to - sums.from + 1 >= minPiece && fit(sums, horizontal, run) &&
+            run.residual <= MAX_RESIDUAL &&
             std::abs(run.line.slope) <= std::tan(MAX_TILT_DEGREES * std::numbers::pi / 180.0)) {
             runs.push_back(run);
         }

@@ -160,10 +160,10 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
             strongest = std::max(strongest, step - plain);
         }
     }
-    const int best = onRidge ? ridge
-                             : (strongest > 0.0 ? nearestPeak(work.scores, MARK_SHARE * strongest,
-                                                              reach + expected.border)
-                                                : -1);
+    const int best =
+        onRidge ? ridge
+                : (strongest > 0.0 ? nearestPeak(work.scores, MARK_SHARE * strongest, reach + expected.border)
+                                   : -1);
     if (best < 0) {
         return std::nullopt;
     }
@@ -172,11 +172,12 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
     work.across.clear();
     for (int k = 0; k < PROFILES; ++k) {
         const float* row = &work.profiles[static_cast<std::size_t>(k) * depths];
-        // The step between depths j − 1 and j, each side averaged over two samples against the camera's noise;
-        // on a ridge, the ridge's height over its surroundings at j instead.
+        // The step between depths j − 1 and j, each side averaged over two samples against the camera's
+        // noise; on a ridge, the ridge's height over its surroundings at j instead.
         const auto mark = [&](int j) {
             if (onRidge) {
-                return (2.0F * row[j] - row[std::max(0, j - half)] - row[std::min(depths - 1, j + half)]) * 0.5F;
+                return (2.0F * row[j] - row[std::max(0, j - half)] - row[std::min(depths - 1, j + half)]) *
+                       0.5F;
             }
             return 0.5F * std::abs(row[j] + row[j + 1] - row[j - 1] - row[j - 2]);
         };
@@ -268,9 +269,8 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
 
 }  // namespace
 
-std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near, NearIs nearIs,
-                                      double reach, RefineWork& work) {
-
+std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near, NearIs nearIs, double reach,
+                                      RefineWork& work) {
     std::array<Line, 4> lines;
     double support = 1.0;
     for (std::size_t i = 0; i < 4; ++i) {

@@ -37,11 +37,11 @@ public:
     void shrink(int factor, cv::Mat& out, cv::Mat& scratch) const;
 
 private:
-    cv::Mat mat_;       // the plane holding luma (or the packed picture)
-    int step_ = 1;      // bytes from one pixel to the next in mat_
-    int offset_ = 0;    // luma's byte within a pixel
+    cv::Mat mat_;     // the plane holding luma (or the packed picture)
+    int step_ = 1;    // bytes from one pixel to the next in mat_
+    int offset_ = 0;  // luma's byte within a pixel
     bool colour_ = false;
-    int blue_ = 0;      // colour: 0 when blue is the first byte (BGRA, BGRX), 2 for RGBA
+    int blue_ = 0;  // colour: 0 when blue is the first byte (BGRA, BGRX), 2 for RGBA
     int width_ = 0;
     int height_ = 0;
 };

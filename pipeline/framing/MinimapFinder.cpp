@@ -59,7 +59,6 @@ double largestMove(const Corners& a, const Corners& b) {
     return largest;
 }
 
-
 FrameQuad normalised(const Corners& q, int width, int height) {
     const auto point = [&](const cv::Point2d& p) { return Point{p.x / width, p.y / height}; };
     return {point(q[0]), point(q[1]), point(q[2]), point(q[3])};
@@ -169,7 +168,8 @@ std::optional<FoundMinimap> MinimapFinder::refit(const FramePlanes& frame, const
         corners[i] = {points[i].x * frame.width, points[i].y * frame.height};
     }
     const double side = meanSide(corners);
-    return work_->fitAndCheck(luma, corners, framing::NearIs::MAP_EDGE, std::max(FOLLOW_REACH_MIN, FOLLOW_REACH_SHARE * side),
+    return work_->fitAndCheck(luma, corners, framing::NearIs::MAP_EDGE,
+                              std::max(FOLLOW_REACH_MIN, FOLLOW_REACH_SHARE * side),
                               std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side));
 }
 

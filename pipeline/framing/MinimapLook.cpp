@@ -31,7 +31,8 @@ double minimapLook(const LumaView& luma, const Corners& quad, LookWork& work) {
     for (int j = 1; j < n - 1; ++j) {
         for (int i = 1; i < n - 1; ++i) {
             const auto at = [&](int x, int y) { return work.grid[static_cast<std::size_t>(y) * n + x]; };
-            const float step = std::max(std::abs(at(i + 1, j) - at(i - 1, j)), std::abs(at(i, j + 1) - at(i, j - 1)));
+            const float step =
+                std::max(std::abs(at(i + 1, j) - at(i - 1, j)), std::abs(at(i, j + 1) - at(i, j - 1)));
             busy += step >= LOOK_STEP ? 1 : 0;
         }
     }
@@ -56,7 +57,8 @@ double frameConsistency(const LumaView& luma, const Corners& quad, LookWork& wor
             const double u = -FRAME_SPAN_OUT + (FRAME_SPAN_OUT + FRAME_SPAN_IN) * (bin + 0.5) / FRAME_BINS;
             double sum = 0.0;
             for (int k = 0; k < samples; ++k) {
-                const cv::Point2d p = a + dir * (length * (0.15 + 0.7 * (k + 0.5) / samples)) + inward * (u * length);
+                const cv::Point2d p =
+                    a + dir * (length * (0.15 + 0.7 * (k + 0.5) / samples)) + inward * (u * length);
                 sum += luma.sample(p.x, p.y);
             }
             profile[bin] = sum / samples;

@@ -88,15 +88,15 @@ std::vector<QuadCandidate> quadCandidates(const std::vector<EdgeLine>& lines, do
                 const double midY = 0.5 * (top->across(midX) + bottom->across(midX));
                 for (const EdgeLine* right : columns) {
                     const double width = right->across(midY) - left->across(midY);
-                    if (width < minSide || width > maxSide || std::max(width, height) / std::min(width, height) >
-                                                                   MAX_ASPECT) {
+                    if (width < minSide || width > maxSide ||
+                        std::max(width, height) / std::min(width, height) > MAX_ASPECT) {
                         continue;
                     }
                     const Corners q{crossing(*top, *left), crossing(*top, *right), crossing(*bottom, *right),
                                     crossing(*bottom, *left)};
-                    const std::array<double, 4> covers{cover(*top, q[0].x, q[1].x), cover(*right, q[1].y, q[2].y),
-                                                       cover(*bottom, q[3].x, q[2].x),
-                                                       cover(*left, q[0].y, q[3].y)};
+                    const std::array<double, 4> covers{
+                        cover(*top, q[0].x, q[1].x), cover(*right, q[1].y, q[2].y),
+                        cover(*bottom, q[3].x, q[2].x), cover(*left, q[0].y, q[3].y)};
                     if (*std::min_element(covers.begin(), covers.end()) < MIN_SIDE_COVER ||
                         !squareLike(q, minSide, maxSide)) {
                         continue;

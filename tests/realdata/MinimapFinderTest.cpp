@@ -31,7 +31,8 @@ double cornerError(const pipeline::FrameQuad& found, const pipeline::FrameQuad& 
     const auto b = label.corners();
     double worst = 0.0;
     for (std::size_t i = 0; i < 4; ++i) {
-        worst = std::max(worst, std::hypot((a[i].x - b[i].x) * frame.width, (a[i].y - b[i].y) * frame.height));
+        worst =
+            std::max(worst, std::hypot((a[i].x - b[i].x) * frame.width, (a[i].y - b[i].y) * frame.height));
     }
     return worst;
 }
@@ -107,7 +108,8 @@ TEST_F(MinimapFinderOnFilmedFrames, ClaimsNothingWhereTheMinimapIsPaintedOver) {
         cv::fillConvexPoly(frame, cover, cv::mean(frame));
         if (const auto found = finder_.find(bgraPlanes(frame))) {
             ++claims;
-            std::printf("%s: claimed %s\n", filmed_->cases()[i].frame.c_str(), found->quad.serialized().c_str());
+            std::printf("%s: claimed %s\n", filmed_->cases()[i].frame.c_str(),
+                        found->quad.serialized().c_str());
         }
     }
     EXPECT_LE(claims, PAINTED_CLAIMS_CEILING);

@@ -120,9 +120,12 @@ void drawMinimapFrame(cv::Mat& screen, const cv::Rect& minimap, FrameLine line) 
                           minimap.height + 2 * width);
     cv::rectangle(screen, border, MINIMAP_FRAME, cv::FILLED);
     if (line != FrameLine::NONE) {
-        // OpenCV places a pixel's centre at whole coordinates; the frame's sizes are edges. 4 fractional bits.
+        // OpenCV places a pixel's centre at whole coordinates; the frame's sizes are edges. 4 fractional
+        // bits.
         constexpr int shift = 4;
-        const auto fixed = [](double edge) { return static_cast<int>(std::lround((edge - 0.5) * (1 << shift))); };
+        const auto fixed = [](double edge) {
+            return static_cast<int>(std::lround((edge - 0.5) * (1 << shift)));
+        };
         const cv::Point topLeft(fixed(minimap.x - 3.4 * scale), fixed(minimap.y - 3.4 * scale));
         const cv::Point bottomRight(fixed(minimap.x + minimap.width + 4.45 * scale),
                                     fixed(minimap.y + minimap.height + 4.45 * scale));

@@ -225,7 +225,8 @@ VirtualCamera::VirtualCamera(const CameraSetup& setup, std::int32_t minimapSize)
     };
     quad_ = {normalised(corners[0]), normalised(corners[1]), normalised(corners[2]), normalised(corners[3])};
 
-    const MonitorWorld world(camera::drawGameScreen(minimap, setup.pose.corner, setup.screenSeed, setup.frameLine));
+    const MonitorWorld world(
+        camera::drawGameScreen(minimap, setup.pose.corner, setup.screenSeed, setup.frameLine));
     const camera::CameraLight lens(setup.look, {WIDTH, HEIGHT});
     parts_ = std::make_unique<Parts>(setup.look, setup.screenSeed);
     parts_->drawStill(world, lens, toFrame.inv());
