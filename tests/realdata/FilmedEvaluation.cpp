@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tarvelin/pipeline/facade/FramePipeline.h"
+#include "tarvelin/pipeline/framing/MinimapFinder.h"
 #include "tarvelin/realdata/EnemyMatching.h"
 
 namespace tarvelin::realdata {
@@ -50,6 +51,16 @@ veldrin::core::EngineFrame analyse(const cv::Mat& frame, const pipeline::FrameQu
     return std::move(output->engineFrame);
 }
 
+pipeline::FramePlanes bgraPlanes(const cv::Mat& bgra) {
+    pipeline::FramePlanes planes;
+    planes.layout = pipeline::PixelLayout::BGRA;
+    planes.width = bgra.cols;
+    planes.height = bgra.rows;
+    planes.planes[0] = {bgra.data, bgra.step[0] * static_cast<std::size_t>(bgra.rows)};
+    planes.strides[0] = static_cast<std::int32_t>(bgra.step[0]);
+    return planes;
+}
+
 veldrin::core::Point labelPoint(const LabelledImage& labels, const veldrin::core::EngineEnemy& e) {
     return toLabelPixels(labels, e.x * ANALYSIS_SIZE, e.y * ANALYSIS_SIZE, ANALYSIS_SIZE);
 }
@@ -71,6 +82,7 @@ pipeline::FrameQuad jitterQuad(const pipeline::FrameQuad& quad, cv::Size frame, 
 
 Figures evaluateFilmed(const FilmedSet& filmed, RealDataSet& portraits, const FilmedRun& run) {
     std::mt19937 random(run.seed);
+    pipeline::MinimapFinder finder;
     Figures figures;
     for (std::size_t i = 0; i < filmed.cases().size(); ++i) {
         const LabelledImage& labels = filmed.labels().at(i);
@@ -79,12 +91,24 @@ Figures evaluateFilmed(const FilmedSet& filmed, RealDataSet& portraits, const Fi
         if (!exact) {
             throw std::runtime_error("bad quad for " + filmed.cases()[i].frame);
         }
+        std::optional<pipeline::FrameQuad> found;
+        if (run.foundQuad) {
+            if (const auto minimap = finder.find(bgraPlanes(frame))) {
+                found = minimap->quad;
+            }
+        }
         const pipeline::FrameQuad quad =
-            run.quadJitter > 0.0 ? jitterQuad(*exact, frame.size(), run.quadJitter, random) : *exact;
+            run.foundQuad
+                ? found.value_or(*exact)
+                : (run.quadJitter > 0.0 ? jitterQuad(*exact, frame.size(), run.quadJitter, random) : *exact);
+        const bool analysed = !run.foundQuad || found.has_value();
 
         std::vector<veldrin::core::Point> detections;
-        for (const veldrin::core::EngineEnemy& e : analyse(frame, quad, run.enhancement, nullptr).enemies) {
-            detections.push_back(labelPoint(labels, e));
+        if (analysed) {
+            for (const veldrin::core::EngineEnemy& e :
+                 analyse(frame, quad, run.enhancement, nullptr).enemies) {
+                detections.push_back(labelPoint(labels, e));
+            }
         }
         figures.enemies.add(matchEnemies(labels, detections).tally);
 
@@ -96,10 +120,12 @@ Figures evaluateFilmed(const FilmedSet& filmed, RealDataSet& portraits, const Fi
             const veldrin::core::RgbImage& image = portraits.portrait(icon);
             const Portrait portrait{icon.champion, bgraBytes(image), image.width(), image.height()};
             std::optional<veldrin::core::Point> pick;
-            for (const veldrin::core::EngineEnemy& e :
-                 analyse(frame, quad, run.enhancement, &portrait).enemies) {
-                if (e.isJungler) {
-                    pick = labelPoint(labels, e);
+            if (analysed) {
+                for (const veldrin::core::EngineEnemy& e :
+                     analyse(frame, quad, run.enhancement, &portrait).enemies) {
+                    if (e.isJungler) {
+                        pick = labelPoint(labels, e);
+                    }
                 }
             }
             figures.addTrial(junglerOutcome(labels, box, pick));

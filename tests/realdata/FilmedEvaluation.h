@@ -17,6 +17,8 @@ struct FilmedRun {
     bool enhancement = true;  // the pipeline's camera-image enhancement
     double quadJitter = 0.0;  // each quad corner moved by up to this many frame pixels (0: the exact quad)
     std::uint32_t seed = 1;   // of the jitter
+    bool foundQuad = false;   // the quad the minimap finder finds instead of the labelled one; a frame where
+                              // it finds none is analysed not at all (every enemy missed, every pick missed)
 };
 
 // The quad with each corner moved to a random point of the disc of maxPixels frame pixels around it
