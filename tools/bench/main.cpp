@@ -18,6 +18,7 @@
 #include "AnalysisBenchmarks.h"
 #include "BenchFrames.h"
 #include "ConditioningBenchmarks.h"
+#include "FramingBenchmarks.h"
 #include "PlainBenchmarks.h"
 #include "YuvBenchmarks.h"
 
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
     registerFramePathBenchmark(real, camera);
     registerConditioningBenchmarks(real);
     registerYuvBenchmarks(real, camera);
+    registerFramingBenchmarks(TARVELIN_REALDATA_DIR);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
