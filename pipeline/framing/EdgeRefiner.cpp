@@ -51,6 +51,8 @@ int nearestPeak(const std::vector<double>& scores, double floor, double expected
     }
     return chosen;
 }
+// How much the border's inner step (where the map shows through) adds to its outer one.
+constexpr double INNER_STEP_WEIGHT = 0.5;
 // Profiles keep off the corners, where the neighbouring sides' lines cross.
 constexpr double END_MARGIN = 0.1;
 // The agreeing points must spread over at least this share of the side.
@@ -147,17 +149,26 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
     // map's edge) stands out less than the narrow line: the most prominent ridge is the line.
     const int ridge = mostProminent(work.scores);
     const bool onRidge = ridge >= 0;
-    // The frame's line makes steps too: of the steps at least a third as strong as the strongest, the
-    // border's edge is the one nearest where the quad puts it.
+    // Without a line the border is a plain band the frame's width deep: its outer edge is a step into it,
+    // and where the map shows through at its inner edge, a second step the band's width further in (a flat
+    // stretch of map beside the border makes its inner edge look like an outer one, but nothing answers it
+    // further in). The strongest such pair (the inner step weighing half) marks the border.
     work.scores.assign(static_cast<std::size_t>(depths), 0.0);
+    const auto stepAt = [&](int j) {  // between depths j − 1 and j
+        return std::abs(average(work.mean, j - 2, j) - average(work.mean, j, j + 2));
+    };
     double strongest = 0.0;
     for (int j = 2; j + 2 * band <= depths && !onRidge; ++j) {
-        const double step = std::abs(average(work.mean, j - 2, j) - average(work.mean, j, j + 2));
+        const double step = stepAt(j);
         const double plain = average(work.spread, j, j + band);
         const double busy = largest(work.spread, j + band, depths);
         if (busy > 1.5 * plain + 2.0 && step > plain) {
-            work.scores[static_cast<std::size_t>(j)] = step - plain;
-            strongest = std::max(strongest, step - plain);
+            double inner = 0.0;
+            for (int k = j + band - 1; k <= j + band + 1 && k + 2 <= depths; ++k) {
+                inner = std::max(inner, stepAt(k));
+            }
+            work.scores[static_cast<std::size_t>(j)] = step - plain + INNER_STEP_WEIGHT * inner;
+            strongest = std::max(strongest, step - plain + INNER_STEP_WEIGHT * inner);
         }
     }
     const int best =
