@@ -166,6 +166,44 @@ TEST_F(FollowingPipeline, StopsAnalysingWhileTheMinimapIsCoveredAndWarnsAfterThr
     }
 }
 
+// The phone bumped: from one frame to the next the minimap moves by tens of pixels and stays there. The
+// follower finds it at its new place at once (a bump is no loss: nothing is said) and the analysis goes on
+// through the new quad.
+TEST_F(FollowingPipeline, FollowsABumpedCameraWithoutALoss) {
+    synth::CameraSetup moved = camera_.setup();
+    moved.pose.centreX += 30.0 / VirtualCamera::WIDTH;
+    moved.pose.centreY -= 20.0 / VirtualCamera::HEIGHT;
+    moved.pose.rollDegrees += 1.0;
+    VirtualCamera bumped(moved);
+    ASSERT_GT(cornerDistance(bumped.quad(), camera_.quad()), 20.0);
+
+    FramePipeline pipeline;
+    pipeline.configure({}, camera_.quad(), 0);
+    pipeline.setFollowing(true);
+    giveChampion(pipeline);
+    pipeline.setMonitoring(true);
+    for (std::int64_t t = 0; t < 4000; t += 200) {
+        const bool after = t >= 2000;
+        VirtualCamera& filming = after ? bumped : camera_;
+        filming.film(minimap_, static_cast<std::uint32_t>(t / 200), frame_);
+        const cv::Mat& bgra = frame_.bgra;
+        const std::optional<PipelineOutput> out = pipeline.processFrame(
+            {bgra.data, bgra.total() * 4}, bgra.cols, bgra.rows, static_cast<std::int32_t>(bgra.step), t);
+        ASSERT_TRUE(out) << t;
+        EXPECT_TRUE(out->analysed) << t;
+        ASSERT_TRUE(out->framing.quad) << t;
+        EXPECT_LT(cornerDistance(*out->framing.quad, filming.quad()), tolerancePx_) << t;
+        EXPECT_FALSE(out->result.icons.empty()) << t;
+        for (const PipelineAlert& alert : out->alerts) {
+            EXPECT_NE(alert.kind, AlertKind::FRAMING) << t << ": " << alert.text;
+        }
+        if (t == 2000) {
+            EXPECT_TRUE(out->framing.moved);
+            EXPECT_EQ(out->framing.state, FramingState::FOLLOWING);
+        }
+    }
+}
+
 // Without a quad the follower searches the whole frame once a second: nothing is analysed, and nothing said,
 // until the minimap is first seen (a minimap never found cannot be lost).
 TEST_F(FollowingPipeline, FindsTheMinimapWithoutAQuad) {
