@@ -26,8 +26,14 @@ constexpr double CORRECT_FLOOR = 0.8297;
 constexpr double WRONG_CEILING = 0.0164;
 constexpr double JITTERED_CORRECT_FLOOR = 0.7900;
 constexpr double JITTERED_WRONG_CEILING = 0.0300;
-// How far the figures with the finder's quads may fall behind the exact quads' (a little more than the share
-// of frames it does not find).
+// What the enhanced path measures through the labelled quads (the floors above sit 0.01 inside it), and how
+// far the figures with the finder's quads may fall behind (a little more than the share of frames it does
+// not find).
+struct ExactQuadFigures {
+    double recall = 0.9647;
+    double correct = 0.8397;
+    double wrong = 0.0064;
+};
 constexpr double FOUND_QUAD_RECALL_GAP = 0.09;
 constexpr double FOUND_QUAD_CORRECT_GAP = 0.09;
 constexpr double FOUND_QUAD_WRONG_GAP = 0.01;
@@ -118,13 +124,13 @@ TEST_F(FilmedMinimaps, EnhancedCameraPathToleratesAHandSetQuad) {
 // 0.7596, wrong 0.0096 (exact quads: 0.9647, 0.4967, 0.8397, 0.0064), most of the gap from the five frames
 // it does not find.
 TEST_F(FilmedMinimaps, EnhancedCameraPathWithTheFoundQuads) {
-    const Figures exact = evaluate(FilmedRun{}, "filmed, enhanced, exact quad");
     FilmedRun found;
     found.foundQuad = true;
     const Figures f = evaluate(found, "filmed, enhanced, the finder's quads");
-    EXPECT_GE(f.enemies.recall(), exact.enemies.recall() - FOUND_QUAD_RECALL_GAP);
-    EXPECT_GE(f.correctRate(), exact.correctRate() - FOUND_QUAD_CORRECT_GAP);
-    EXPECT_LE(f.wrongRate(), exact.wrongRate() + FOUND_QUAD_WRONG_GAP);
+    const ExactQuadFigures exact;
+    EXPECT_GE(f.enemies.recall(), exact.recall - FOUND_QUAD_RECALL_GAP);
+    EXPECT_GE(f.correctRate(), exact.correct - FOUND_QUAD_CORRECT_GAP);
+    EXPECT_LE(f.wrongRate(), exact.wrong + FOUND_QUAD_WRONG_GAP);
 }
 
 // Enhancement off hands the engine the rectified bytes untouched: exactly the figures of the plain path.
