@@ -180,7 +180,7 @@ QString AppModel::statusText(bool monitoring) const {
 }
 
 QString AppModel::detailText() const {
-    return monitorDetailText(result_);
+    return monitorDetailText(result_, !watch_->watching() || watch_->minimapInView());
 }
 
 void AppModel::applySettings() {

@@ -46,7 +46,10 @@ QString monitorStatusText(const pipeline::FrameResult& result, bool hasChampion,
     return QStringLiteral("Encuadra el minimapa");
 }
 
-QString monitorDetailText(const pipeline::FrameResult& result) {
+QString monitorDetailText(const pipeline::FrameResult& result, bool minimapInView) {
+    if (!minimapInView) {
+        return QStringLiteral("Sin minimapa a la vista · no se analiza");
+    }
     const auto count = result.icons.size();
     QString text =
         count == 1 ? QStringLiteral("1 enemigo") : QString::number(count) + QStringLiteral(" enemigos");

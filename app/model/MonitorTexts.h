@@ -14,7 +14,8 @@ namespace tarvelin::app {
 QString monitorStatusText(const pipeline::FrameResult& result, bool hasChampion, bool monitoring);
 
 // Second line: "<n> enemigos" ("1 enemigo"), the side ("lado azul", "lado rojo", "lado ?") and the analysis
-// time, joined by " · ", e.g. "3 enemigos · lado azul · 42 ms".
-QString monitorDetailText(const pipeline::FrameResult& result);
+// time, joined by " · ", e.g. "3 enemigos · lado azul · 42 ms"; while watching with the minimap out of view
+// (searched for or lost, so nothing is analysed) "Sin minimapa a la vista · no se analiza".
+QString monitorDetailText(const pipeline::FrameResult& result, bool minimapInView = true);
 
 }  // namespace tarvelin::app

@@ -63,6 +63,9 @@ TEST(MonitorTexts, DetailCountsIconsNamesTheSideAndTheTime) {
     EXPECT_EQ(monitorDetailText(three), QStringLiteral("3 enemigos · lado azul · 42 ms"));
     EXPECT_EQ(monitorDetailText(none), QStringLiteral("0 enemigos · lado rojo · 0 ms"));
     EXPECT_EQ(monitorDetailText(odd), QStringLiteral("2 enemigos · lado ? · 0 ms"));
+    // Nothing is analysed while the minimap is out of view: no counts of nothing.
+    EXPECT_EQ(monitorDetailText(FrameResult{}, false),
+              QStringLiteral("Sin minimapa a la vista · no se analiza"));
 }
 
 }  // namespace

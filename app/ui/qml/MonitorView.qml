@@ -33,6 +33,7 @@ Item {
     }
     readonly property string detailText: {
         root.appModel.result
+        root.watch.framing
         return root.appModel.detailText()
     }
 
