@@ -51,16 +51,6 @@ veldrin::core::EngineFrame analyse(const cv::Mat& frame, const pipeline::FrameQu
     return std::move(output->engineFrame);
 }
 
-pipeline::FramePlanes bgraPlanes(const cv::Mat& bgra) {
-    pipeline::FramePlanes planes;
-    planes.layout = pipeline::PixelLayout::BGRA;
-    planes.width = bgra.cols;
-    planes.height = bgra.rows;
-    planes.planes[0] = {bgra.data, bgra.step[0] * static_cast<std::size_t>(bgra.rows)};
-    planes.strides[0] = static_cast<std::int32_t>(bgra.step[0]);
-    return planes;
-}
-
 veldrin::core::Point labelPoint(const LabelledImage& labels, const veldrin::core::EngineEnemy& e) {
     return toLabelPixels(labels, e.x * ANALYSIS_SIZE, e.y * ANALYSIS_SIZE, ANALYSIS_SIZE);
 }
@@ -78,6 +68,16 @@ pipeline::FrameQuad jitterQuad(const pipeline::FrameQuad& quad, cv::Size frame, 
         corner->y += distance * std::sin(angle) / frame.height;
     }
     return moved;
+}
+
+pipeline::FramePlanes bgraPlanes(const cv::Mat& bgra) {
+    pipeline::FramePlanes planes;
+    planes.layout = pipeline::PixelLayout::BGRA;
+    planes.width = bgra.cols;
+    planes.height = bgra.rows;
+    planes.planes[0] = {bgra.data, bgra.step[0] * static_cast<std::size_t>(bgra.rows)};
+    planes.strides[0] = static_cast<std::int32_t>(bgra.step[0]);
+    return planes;
 }
 
 Figures evaluateFilmed(const FilmedSet& filmed, RealDataSet& portraits, const FilmedRun& run) {

@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "tarvelin/pipeline/planes/FramePlanes.h"
 #include "tarvelin/pipeline/rectification/FrameQuad.h"
 #include "tarvelin/realdata/Evaluation.h"
 #include "tarvelin/realdata/FilmedSet.h"
@@ -26,6 +27,9 @@ struct FilmedRun {
 // normalised coordinates.
 pipeline::FrameQuad jitterQuad(const pipeline::FrameQuad& quad, cv::Size frame, double maxPixels,
                                std::mt19937& random);
+
+// A decoded BGRA frame (CV_8UC4) as the pipeline's planes, viewing its bytes.
+pipeline::FramePlanes bgraPlanes(const cv::Mat& bgra);
 
 // Every filmed frame through the app's frame path, one fresh pipeline per analysis (so no calibration runs):
 // the frame as a BGRA camera frame with its quad, once without a champion for the enemy count, then once per

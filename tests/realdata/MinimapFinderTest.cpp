@@ -9,21 +9,12 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "FilmedEvaluation.h"
 #include "tarvelin/pipeline/framing/MinimapFinder.h"
 #include "tarvelin/realdata/FilmedSet.h"
 
 namespace tarvelin::realdata {
 namespace {
-
-pipeline::FramePlanes bgraPlanes(const cv::Mat& bgra) {
-    pipeline::FramePlanes planes;
-    planes.layout = pipeline::PixelLayout::BGRA;
-    planes.width = bgra.cols;
-    planes.height = bgra.rows;
-    planes.planes[0] = {bgra.data, bgra.step[0] * static_cast<std::size_t>(bgra.rows)};
-    planes.strides[0] = static_cast<std::int32_t>(bgra.step[0]);
-    return planes;
-}
 
 // The largest distance, in frame pixels, between a found corner and the labelled one.
 double cornerError(const pipeline::FrameQuad& found, const pipeline::FrameQuad& label, cv::Size frame) {
