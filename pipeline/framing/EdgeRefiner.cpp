@@ -222,7 +222,8 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
         work.across.push_back(centre - reach);
     }
     // Robust straight line across = c0 + c1·along.
-    std::vector<bool> keep(work.along.size(), true);
+    std::vector<bool>& keep = work.keep;
+    keep.assign(work.along.size(), true);
     double c0 = 0.0;
     double c1 = 0.0;
     std::size_t kept = 0;
@@ -247,8 +248,10 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
         for (std::size_t i = 0; i < keep.size(); ++i) {
             work.residuals.push_back(std::abs(work.across[i] - (c0 + c1 * work.along[i])));
         }
-        std::vector<double> sorted = work.residuals;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        std::vector<double>& sorted = work.sorted;
+        sorted.assign(work.residuals.begin(), work.residuals.end());
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                         sorted.end());
         const double limit = std::max(0.6, 2.5 * 1.4826 * sorted[sorted.size() / 2]);
         kept = 0;
         for (std::size_t i = 0; i < keep.size(); ++i) {

@@ -24,6 +24,8 @@ struct RefineWork {
     std::vector<double> along;
     std::vector<double> across;
     std::vector<double> residuals;
+    std::vector<double> sorted;
+    std::vector<bool> keep;
 };
 
 // Finds the map's edge near each side of `near` (frame pixels) and fits the quad to it.

@@ -3,28 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include <opencv2/imgproc.hpp>
+#include "rectification/Homography.h"
 
 namespace tarvelin::pipeline::framing {
 
 double minimapLook(const LumaView& luma, const Corners& quad, LookWork& work) {
-    const std::array<cv::Point2f, 4> unit{cv::Point2f(0, 0), cv::Point2f(1, 0), cv::Point2f(1, 1),
-                                          cv::Point2f(0, 1)};
-    std::array<cv::Point2f, 4> corners;
-    for (std::size_t i = 0; i < 4; ++i) {
-        corners[i] = cv::Point2f(static_cast<float>(quad[i].x), static_cast<float>(quad[i].y));
+    // Grid pixel (i, j) -> frame point, pixel centres at whole coordinates on both sides.
+    const auto h = rectangleToQuad(quad, {LOOK_GRID, LOOK_GRID});
+    if (!h) {
+        return 0.0;
     }
-    const cv::Matx33d h = cv::getPerspectiveTransform(unit.data(), corners.data());
     constexpr int n = LOOK_GRID;
     work.grid.resize(static_cast<std::size_t>(n) * n);
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
-            const double u = (i + 0.5) / n;
-            const double v = (j + 0.5) / n;
-            const double w = h(2, 0) * u + h(2, 1) * v + h(2, 2);
-            const double x = (h(0, 0) * u + h(0, 1) * v + h(0, 2)) / w;
-            const double y = (h(1, 0) * u + h(1, 1) * v + h(1, 2)) / w;
-            work.grid[static_cast<std::size_t>(j) * n + i] = luma.sample(x, y);
+            const cv::Matx33d& m = *h;
+            const double w = m(2, 0) * i + m(2, 1) * j + m(2, 2);
+            const double x = (m(0, 0) * i + m(0, 1) * j + m(0, 2)) / w;
+            const double y = (m(1, 0) * i + m(1, 1) * j + m(1, 2)) / w;
+            work.grid[static_cast<std::size_t>(j) * n + i] = luma.sample(x + 0.5, y + 0.5);
         }
     }
     int busy = 0;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include "AllocationCounter.h"
 #include "BenchFrames.h"
 #include "FrameTimes.h"
 #include "tarvelin/pipeline/framing/MinimapFinder.h"
@@ -29,6 +30,7 @@ void framing(benchmark::State& state, const FilmedFrames* filmed, Step step) {
     std::size_t frame = 0;
     std::size_t tried = 0;
     std::size_t found = 0;
+    AllocationCount used;
     for (auto _ : state) {
         const std::size_t i = frame++ % filmed->i420.size();
         const pipeline::FramePlanes planes = i420Planes(filmed->i420[i]);
@@ -36,14 +38,21 @@ void framing(benchmark::State& state, const FilmedFrames* filmed, Step step) {
             continue;  // nothing to check: the search found no minimap here
         }
         ++tried;
+        const AllocationCount before = allocationsSoFar();
         const Clock::time_point start = Clock::now();
         const std::optional<pipeline::FoundMinimap> result =
             step == Step::SEARCH ? finder.find(planes) : finder.refit(planes, *filmed->found[i]);
         times.add(Clock::now() - start);
+        if (tried > filmed->i420.size()) {  // steady state: every frame seen once
+            used += allocationsSoFar() - before;
+        }
         found += result ? 1 : 0;
         benchmark::DoNotOptimize(result);
     }
     state.counters["median_ms"] = times.medianMs();
+    const double steady =
+        static_cast<double>(std::max<std::size_t>(tried, filmed->i420.size() + 1) - filmed->i420.size());
+    state.counters["allocs"] = static_cast<double>(used.allocations) / steady;
     state.counters["found"] =
         static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(tried, 1));
 }
