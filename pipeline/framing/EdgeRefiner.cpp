@@ -78,9 +78,10 @@ struct SideFit {
     double support = 0.0;
 };
 
-// The side from a to b (clockwise on screen, so its inward normal is (−dy, dx)).
+// The side from a to b (clockwise on screen, so its inward normal is (−dy, dx)). expectedBorder: where the
+// border's outer edge should lie, px inward of the side (0 when the side traces one of the frame's marks).
 std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d b, double length, int reach,
-                               const FrameInset& inset_, const FrameInset& expected, RefineWork& work) {
+                               const FrameInset& inset_, double expectedBorder, RefineWork& work) {
     const double frameWidth = inset_.border * length;
 
     const cv::Point2d dir = (b - a) / length;
@@ -173,7 +174,7 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
     }
     const int best =
         onRidge ? ridge
-                : (strongest > 0.0 ? nearestPeak(work.scores, MARK_SHARE * strongest, reach + expected.border)
+                : (strongest > 0.0 ? nearestPeak(work.scores, MARK_SHARE * strongest, reach + expectedBorder)
                                    : -1);
     if (best < 0) {
         return std::nullopt;
@@ -295,11 +296,9 @@ std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near,
         // Top and left (i = 0, 3) or right and bottom (1, 2) of the frame as the camera delivers it.
         const FrameInset& inset = i == 0 || i == 3 ? TOP_LEFT_INSET : BOTTOM_RIGHT_INSET;
         const int depth = static_cast<int>(std::lround(reach + inset.border * length));
-        // Where the frame's marks should lie, in pixels inward of the side.
-        const FrameInset expected = nearIs == NearIs::MAP_EDGE
-                                        ? FrameInset{-inset.line * length, -inset.border * length}
-                                        : FrameInset{0.0, 0.0};
-        const auto side = fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, expected, work);
+        const double expectedBorder = nearIs == NearIs::MAP_EDGE ? -inset.border * length : 0.0;
+        const auto side =
+            fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, expectedBorder, work);
         if (!side || side->support < MIN_SUPPORT) {
             return std::nullopt;
         }
