@@ -38,8 +38,10 @@ constexpr double FOLLOW_REACH_MIN = 6.0;
 constexpr int FIXED_POINT_ROUNDS = 3;
 constexpr double SETTLED_PIXELS = 0.5;
 constexpr double UNSETTLED_WEIGHT = 0.8;
-// Results at least this share as sure as the surest compete by size.
+// Results at least this share as sure as the surest compete; two results agree when no corner of one lies
+// further than AGREE_PIXELS from the other's.
 constexpr double SURE_SHARE = 0.9;
+constexpr double AGREE_PIXELS = 2.0;
 // A quad is claimed only this sure.
 constexpr double CLAIM_CONFIDENCE = 0.5;
 
@@ -73,9 +75,17 @@ struct MinimapFinder::Work {
     framing::RefineWork refine;
     framing::LookWork look;
 
+    std::vector<Corners> landed;
+    std::vector<double> confidences;
+
+    struct Checked {
+        Corners corners;  // frame pixels
+        double confidence = 0.0;
+    };
+
     // The quad re-fitted near `near` (reaching `reach` px) and checked; absent when it does not hold.
-    std::optional<FoundMinimap> fitAndCheck(const framing::LumaView& luma, const Corners& near,
-                                            framing::NearIs nearIs, double reach, double fineReach) {
+    std::optional<Checked> fitAndCheck(const framing::LumaView& luma, const Corners& near,
+                                       framing::NearIs nearIs, double reach, double fineReach) {
         const auto first = framing::refineQuad(luma, near, nearIs, reach, refine);
         if (!first) {
             return std::nullopt;
@@ -102,7 +112,7 @@ struct MinimapFinder::Work {
         if (confidence < CLAIM_CONFIDENCE) {
             return std::nullopt;
         }
-        return FoundMinimap{normalised(fine->corners, luma.width(), luma.height()), confidence};
+        return Checked{fine->corners, confidence};
     }
 };
 
@@ -121,10 +131,14 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
     const auto lines = framing::findEdgeLines(work_->small, 0.5 * minSide, work_->edges);
     const auto candidates = framing::quadCandidates(lines, minSide, maxSide, CANDIDATES, 2.0);
     // The outlines the search finds are nested (the screen's edge, the frame's border, its line, the map):
-    // re-fitted, most land on the map's edge; one that settled on something else (a strip of the screen
-    // beside the frame, a square of the map's own) has sides that look unlike each other. So of the sure
-    // results the one whose four sides look most alike wins.
-    std::vector<FoundMinimap> results;
+    // re-fitted, most land on the map's edge, and one that settled on something else (a strip of the screen
+    // beside the frame, a square of the map's own) lands there alone. So of the sure results the one that
+    // most results agree with wins, and of those equally backed the one whose four sides look most alike
+    // (a side on something else looks unlike the others).
+    std::vector<Corners>& landed = work_->landed;
+    std::vector<double>& confidences = work_->confidences;
+    landed.clear();
+    confidences.clear();
     double surest = 0.0;
     for (const auto& candidate : candidates) {
         Corners near;
@@ -135,25 +149,31 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
         if (const auto found = work_->fitAndCheck(luma, near, framing::NearIs::FRAME_MARK,
                                                   std::max(FIRST_REACH_MIN, FIRST_REACH_SHARE * side),
                                                   std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side))) {
-            results.push_back(*found);
+            landed.push_back(found->corners);
+            confidences.push_back(found->confidence);
             surest = std::max(surest, found->confidence);
         }
     }
+    const auto backing = [&](const Corners& quad) {
+        return std::count_if(landed.begin(), landed.end(),
+                             [&](const Corners& other) { return largestMove(quad, other) <= AGREE_PIXELS; });
+    };
     std::optional<FoundMinimap> best;
+    std::ptrdiff_t bestBacking = 0;
     double bestConsistency = -2.0;
-    for (const FoundMinimap& result : results) {
-        if (result.confidence < SURE_SHARE * surest) {
+    for (std::size_t r = 0; r < landed.size(); ++r) {
+        if (confidences[r] < SURE_SHARE * surest) {
             continue;
         }
-        Corners corners;
-        const auto points = result.quad.corners();
-        for (std::size_t i = 0; i < 4; ++i) {
-            corners[i] = {points[i].x * frame.width, points[i].y * frame.height};
+        const std::ptrdiff_t backed = backing(landed[r]);
+        if (backed < bestBacking) {
+            continue;
         }
-        const double consistency = framing::frameConsistency(luma, corners, work_->look);
-        if (consistency > bestConsistency) {
+        const double consistency = framing::frameConsistency(luma, landed[r], work_->look);
+        if (backed > bestBacking || consistency > bestConsistency) {
+            bestBacking = backed;
             bestConsistency = consistency;
-            best = result;
+            best = FoundMinimap{normalised(landed[r], frame.width, frame.height), confidences[r]};
         }
     }
     return best;
@@ -168,9 +188,13 @@ std::optional<FoundMinimap> MinimapFinder::refit(const FramePlanes& frame, const
         corners[i] = {points[i].x * frame.width, points[i].y * frame.height};
     }
     const double side = meanSide(corners);
-    return work_->fitAndCheck(luma, corners, framing::NearIs::MAP_EDGE,
-                              std::max(FOLLOW_REACH_MIN, FOLLOW_REACH_SHARE * side),
-                              std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side));
+    const auto found = work_->fitAndCheck(luma, corners, framing::NearIs::MAP_EDGE,
+                                          std::max(FOLLOW_REACH_MIN, FOLLOW_REACH_SHARE * side),
+                                          std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side));
+    if (!found) {
+        return std::nullopt;
+    }
+    return FoundMinimap{normalised(found->corners, frame.width, frame.height), found->confidence};
 }
 
 }  // namespace tarvelin::pipeline

@@ -22,7 +22,8 @@ struct FoundMinimap {
 //
 //   full search: the frame's luma shrunk to a quarter -> straight edge segments -> the quadrilaterals four of
 //     them bound, scored by how much of each side the edges cover and by the shape -> the best few re-fitted
-//     in full resolution (below) -> the best that passes the content check
+//     in full resolution (below) -> of those that pass the content check, the one most others
+//     landed on too
 //   re-fit: profiles across each side of a known quad, in full resolution -> the map's own edge in each (the
 //     end of the plain border when there is one) -> a robust line per side -> the corners where they meet
 //
