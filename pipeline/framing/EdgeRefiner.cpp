@@ -15,9 +15,34 @@ constexpr int STEP_WINDOW = 3;
 // out (grey levels), and how far inside its middle the map starts, as a share of the side.
 constexpr double RIDGE_HALF_SHARE = 0.0045;
 constexpr double RIDGE_FLOOR = 8.0;
+// Where the re-fit knows where the map's edge lies, a fainter line counts (a blurred frame's line stands out
+// by a few grey levels only), and of the ridges at least NEAR_RIDGE_SHARE as prominent as the most prominent
+// the one nearest where the line should lie is taken; without that knowledge, of the ridges at least
+// INNER_RIDGE_SHARE as prominent, the innermost: the line is the last mark before the map, where a bright
+// strip of the screen beside the frame, which a blurred frame makes the more prominent, lies outside it.
+constexpr double KNOWN_EDGE_RIDGE_FLOOR = 5.0;
+constexpr double NEAR_RIDGE_SHARE = 0.2;
+constexpr double INNER_RIDGE_SHARE = 0.35;
 
 // A ridge or step counts as a mark of the frame at this share of the most prominent.
 constexpr double MARK_SHARE = 0.35;
+
+bool isPeak(const std::vector<double>& scores, int j) {
+    const int n = static_cast<int>(scores.size());
+    const double v = scores[static_cast<std::size_t>(j)];
+    return v > 0.0 && (j == 0 || v >= scores[static_cast<std::size_t>(j - 1)]) &&
+           (j == n - 1 || v > scores[static_cast<std::size_t>(j + 1)]);
+}
+
+// The deepest local peak of `scores` at least `floor` high; -1 when there is none.
+int innermostPeak(const std::vector<double>& scores, double floor) {
+    for (int j = static_cast<int>(scores.size()) - 1; j >= 0; --j) {
+        if (isPeak(scores, j) && scores[static_cast<std::size_t>(j)] >= floor) {
+            return j;
+        }
+    }
+    return -1;
+}
 
 int mostProminent(const std::vector<double>& scores) {
     int chosen = -1;
@@ -37,9 +62,7 @@ int nearestPeak(const std::vector<double>& scores, double floor, double expected
     const int n = static_cast<int>(scores.size());
     for (int j = 0; j < n; ++j) {
         const double v = scores[static_cast<std::size_t>(j)];
-        const bool peak = v > 0.0 && v >= floor && (j == 0 || v >= scores[static_cast<std::size_t>(j - 1)]) &&
-                          (j == n - 1 || v > scores[static_cast<std::size_t>(j + 1)]);
-        if (!peak) {
+        if (!isPeak(scores, j) || v < floor) {
             continue;
         }
         const double distance = std::abs(j - expected);
@@ -78,10 +101,13 @@ struct SideFit {
     double support = 0.0;
 };
 
-// The side from a to b (clockwise on screen, so its inward normal is (−dy, dx)). expectedBorder: where the
-// border's outer edge should lie, px inward of the side (0 when the side traces one of the frame's marks).
+// The side from a to b (clockwise on screen, so its inward normal is (−dy, dx)), tracing what `nearIs` says.
 std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d b, double length, int reach,
-                               const FrameInset& inset_, double expectedBorder, RefineWork& work) {
+                               const FrameInset& inset_, NearIs nearIs, RefineWork& work) {
+    const bool knowsEdge = nearIs == NearIs::MAP_EDGE;
+    // Where the border's outer edge and the line's middle should lie, px inward of the side.
+    const double expectedBorder = knowsEdge ? -inset_.border * length : 0.0;
+    const double expectedLine = knowsEdge ? -inset_.line * length : 0.0;
     const double frameWidth = inset_.border * length;
 
     const cv::Point2d dir = (b - a) / length;
@@ -133,6 +159,7 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
     // beside it is dark), plain along the side, with the busier map inside it. Its middle is the sharpest
     // mark a blurred frame leaves.
     const int half = std::max(2, static_cast<int>(std::lround(RIDGE_HALF_SHARE * length)));
+    const double ridgeFloor = knowsEdge ? KNOWN_EDGE_RIDGE_FLOOR : RIDGE_FLOOR;
     // Prominence of a ridge at each depth (0 where there is none).
     work.scores.assign(static_cast<std::size_t>(depths), 0.0);
     for (int j = half; j + half < depths; ++j) {
@@ -142,13 +169,16 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
         const double prominence = std::max(0.0, std::min(at - before, at - after));
         const double plain = work.spread[static_cast<std::size_t>(j)];
         const double busy = largest(work.spread, std::min(depths - 1, j + 2 * half), depths);
-        if (prominence > RIDGE_FLOOR && plain < 0.75 * prominence && busy > 1.5 * plain + 2.0) {
+        if (prominence > ridgeFloor && plain < 0.75 * prominence && busy > 1.5 * plain + 2.0) {
             work.scores[static_cast<std::size_t>(j)] = prominence;
         }
     }
-    // Measured this close, a wide bright band (a strip of the screen beside the frame, a lane along the
-    // map's edge) stands out less than the narrow line: the most prominent ridge is the line.
-    const int ridge = mostProminent(work.scores);
+    int ridge = mostProminent(work.scores);
+    if (ridge >= 0) {
+        const double top = work.scores[static_cast<std::size_t>(ridge)];
+        ridge = knowsEdge ? nearestPeak(work.scores, NEAR_RIDGE_SHARE * top, reach + expectedLine)
+                          : innermostPeak(work.scores, INNER_RIDGE_SHARE * top);
+    }
     const bool onRidge = ridge >= 0;
     // Without a line the border is a plain band the frame's width deep: its outer edge is a step into it,
     // and where the map shows through at its inner edge, a second step the band's width further in (a flat
@@ -179,6 +209,11 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
     if (best < 0) {
         return std::nullopt;
     }
+    // The border's outer edge is a step one way along the whole side (into the dark border, or out of it
+    // where the frame is brighter than what lies outside): a profile's step the other way near it is
+    // something else (the far edge of a bright strip beside the frame).
+    const float polarity =
+        onRidge || average(work.mean, best, best + 2) >= average(work.mean, best - 2, best) ? 1.0F : -1.0F;
     // Each profile's own edge: its strongest step near the rise.
     work.along.clear();
     work.across.clear();
@@ -191,7 +226,7 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
                 return (2.0F * row[j] - row[std::max(0, j - half)] - row[std::min(depths - 1, j + half)]) *
                        0.5F;
             }
-            return 0.5F * std::abs(row[j] + row[j + 1] - row[j - 1] - row[j - 2]);
+            return 0.5F * polarity * (row[j] + row[j + 1] - row[j - 1] - row[j - 2]);
         };
         const int lo = std::max(2, best - STEP_WINDOW);
         const int hi = std::min(depths - 2, best + STEP_WINDOW);
@@ -296,9 +331,7 @@ std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near,
         // Top and left (i = 0, 3) or right and bottom (1, 2) of the frame as the camera delivers it.
         const FrameInset& inset = i == 0 || i == 3 ? TOP_LEFT_INSET : BOTTOM_RIGHT_INSET;
         const int depth = static_cast<int>(std::lround(reach + inset.border * length));
-        const double expectedBorder = nearIs == NearIs::MAP_EDGE ? -inset.border * length : 0.0;
-        const auto side =
-            fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, expectedBorder, work);
+        const auto side = fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, nearIs, work);
         if (!side || side->support < MIN_SUPPORT) {
             return std::nullopt;
         }

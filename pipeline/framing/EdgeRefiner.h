@@ -34,10 +34,12 @@ struct RefineWork {
 // What runs along the whole side (the frame's border and its line) looks the same in every profile; the
 // map, busy, differs from profile to profile; and the map's own edge is often invisible (its margins are as
 // dark as the frame). So the side is placed by the frame's marks: the middle of its line when the mean
-// profile shows one (the most prominent narrow bright ridge, plain along the side, with the busier map
-// inside), else the border (a strong step into a plain band the frame's width deep, helped by the step out
-// of it where the map shows; of several, the one nearest where `near` puts the border's edge). Each
-// profile's own mark near that depth is located to a fraction of a pixel, a line fitted through the marks
+// profile shows one (a narrow bright ridge, plain along the side, with the busier map inside: the one
+// nearest where `near` puts the line, or without that the innermost of the prominent ones), else the border
+// (a strong step into a plain band the frame's width deep, helped by the step out of it where the map
+// shows; of several, the one nearest where `near` puts the border's edge). Each profile's own mark near
+// that depth (for the border, a step the same way as the mean profile's) is located to a fraction of a
+// pixel, a line fitted through the marks
 // (those far off it dropped), moved inward by the frame's inset, and the corners are where the four lines
 // meet. Absent when a side shows neither mark or too few profiles agree (under MIN_SUPPORT).
 //

@@ -42,6 +42,9 @@ constexpr double UNSETTLED_WEIGHT = 0.8;
 // further than AGREE_PIXELS from the other's.
 constexpr double SURE_SHARE = 0.9;
 constexpr double AGREE_PIXELS = 2.0;
+// Results whose sides' likeness (frameConsistency, -1..1) falls this far below the most alike's do not
+// compete.
+constexpr double CONSISTENCY_MARGIN = 0.2;
 // A quad is claimed only this sure.
 constexpr double CLAIM_CONFIDENCE = 0.5;
 
@@ -77,6 +80,7 @@ struct MinimapFinder::Work {
 
     std::vector<Corners> landed;
     std::vector<double> confidences;
+    std::vector<double> consistencies;
 
     struct Checked {
         Corners corners;  // frame pixels
@@ -132,9 +136,9 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
     const auto candidates = framing::quadCandidates(lines, minSide, maxSide, CANDIDATES, 2.0);
     // The outlines the search finds are nested (the screen's edge, the frame's border, its line, the map):
     // re-fitted, most land on the map's edge, and one that settled on something else (a strip of the screen
-    // beside the frame, a square of the map's own) lands there alone. So of the sure results the one that
-    // most results agree with wins, and of those equally backed the one whose four sides look most alike
-    // (a side on something else looks unlike the others).
+    // beside the frame, a square of the map's own) lands there alone, and has a side that looks unlike the
+    // others. So of the sure results whose four sides look nearly as alike as the most alike, the one that
+    // most results agree with wins, and of those equally backed the one whose sides look most alike.
     std::vector<Corners>& landed = work_->landed;
     std::vector<double>& confidences = work_->confidences;
     landed.clear();
@@ -158,18 +162,27 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
         return std::count_if(landed.begin(), landed.end(),
                              [&](const Corners& other) { return largestMove(quad, other) <= AGREE_PIXELS; });
     };
+    std::vector<double>& consistencies = work_->consistencies;
+    consistencies.assign(landed.size(), 0.0);
+    double mostAlike = -1.0;
+    for (std::size_t r = 0; r < landed.size(); ++r) {
+        if (confidences[r] >= SURE_SHARE * surest) {
+            consistencies[r] = framing::frameConsistency(luma, landed[r], work_->look);
+            mostAlike = std::max(mostAlike, consistencies[r]);
+        }
+    }
     std::optional<FoundMinimap> best;
     std::ptrdiff_t bestBacking = 0;
     double bestConsistency = -2.0;
     for (std::size_t r = 0; r < landed.size(); ++r) {
-        if (confidences[r] < SURE_SHARE * surest) {
+        if (confidences[r] < SURE_SHARE * surest || consistencies[r] < mostAlike - CONSISTENCY_MARGIN) {
             continue;
         }
         const std::ptrdiff_t backed = backing(landed[r]);
         if (backed < bestBacking) {
             continue;
         }
-        const double consistency = framing::frameConsistency(luma, landed[r], work_->look);
+        const double consistency = consistencies[r];
         if (backed > bestBacking || consistency > bestConsistency) {
             bestBacking = backed;
             bestConsistency = consistency;

@@ -35,11 +35,11 @@ double percentile(std::vector<double> values, double p) {
 }
 
 // What the finder reaches on the 75 filmed frames, kept as floors a little below it: 70 found, corner error
-// median 0.38 px, 95th percentile 7.9 px (the misses and the worst corners are frames whose minimap touches
+// median 0.37 px, 95th percentile 5.6 px (the misses and the worst corners are frames whose minimap touches
 // the screen's edge, where the frame's border is hard to tell from the monitor's).
 constexpr std::size_t FOUND_FLOOR = 69;
 constexpr double MEDIAN_CEILING = 0.6;
-constexpr double P95_CEILING = 9.0;
+constexpr double P95_CEILING = 7.0;
 // Frames with the minimap painted over: at most this many may claim one.
 constexpr std::size_t PAINTED_CLAIMS_CEILING = 1;
 
