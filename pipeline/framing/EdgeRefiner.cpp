@@ -96,6 +96,100 @@ std::optional<cv::Point2d> meet(const Line& a, const Line& b) {
     return a.point + a.direction * t;
 }
 
+// A search's outline, found at a quarter of the resolution, may lie askew to the frame by several pixels
+// from end to end, which smears the frame's narrow marks out of the mean profile. So the mean profiles of
+// SKEW_GROUPS runs of neighbouring profiles are each matched against the mean of all (normalised
+// correlation over the outer part, `window` depths, where the frame runs and the map does not), a line
+// through their shifts along the side, each weighted by how well it matched, gives the skew, and the side
+// is turned about its middle to follow it; twice, as the first turn leaves a little.
+void straighten(const LumaView& luma, cv::Point2d& a, cv::Point2d& b, double length, int reach, int window,
+                RefineWork& work) {
+    const cv::Point2d inward(-(b - a).y / length, (b - a).x / length);
+    const int depths = 2 * reach + 1;
+    constexpr int perGroup = PROFILES / SKEW_GROUPS;
+    const int maxShift = std::max(2, reach / 2);
+    for (int round = 0; round < SKEW_ROUNDS; ++round) {
+        work.profiles.assign(static_cast<std::size_t>(SKEW_GROUPS) * depths, 0.0F);
+        for (int k = 0; k < PROFILES; ++k) {
+            const double t = END_MARGIN + (1.0 - 2 * END_MARGIN) * (k + 0.5) / PROFILES;
+            const cv::Point2d base = a + (b - a) * t;
+            float* group = &work.profiles[static_cast<std::size_t>(k / perGroup) * depths];
+            for (int j = 0; j < depths; ++j) {
+                const cv::Point2d p = base + inward * static_cast<double>(j - reach);
+                group[j] += luma.sample(p.x, p.y) / perGroup;
+            }
+        }
+        work.mean.assign(static_cast<std::size_t>(depths), 0.0);
+        for (int g = 0; g < SKEW_GROUPS; ++g) {
+            for (int j = 0; j < depths; ++j) {
+                work.mean[static_cast<std::size_t>(j)] +=
+                    work.profiles[static_cast<std::size_t>(g) * depths + j] / SKEW_GROUPS;
+            }
+        }
+        // Weighted least squares shift = c0 + slope·t over the groups.
+        double sw = 0.0, st = 0.0, ss = 0.0, stt = 0.0, sts = 0.0;
+        for (int g = 0; g < SKEW_GROUPS; ++g) {
+            const float* group = &work.profiles[static_cast<std::size_t>(g) * depths];
+            work.scores.assign(static_cast<std::size_t>(2 * maxShift + 1), -1.0);
+            for (int shift = -maxShift; shift <= maxShift; ++shift) {
+                // group[j + shift] against mean[j], each centred over their overlap
+                const int lo = std::max(0, -shift);
+                const int hi = std::min(window, depths - shift);
+                const int n = hi - lo;
+                double groupMean = 0.0, allMean = 0.0;
+                for (int j = lo; j < hi; ++j) {
+                    groupMean += group[j + shift];
+                    allMean += work.mean[static_cast<std::size_t>(j)];
+                }
+                groupMean /= n;
+                allMean /= n;
+                double gm = 0.0, gg = 0.0, mm = 0.0;
+                for (int j = lo; j < hi; ++j) {
+                    const double x = group[j + shift] - groupMean;
+                    const double y = work.mean[static_cast<std::size_t>(j)] - allMean;
+                    gm += x * y;
+                    gg += x * x;
+                    mm += y * y;
+                }
+                work.scores[static_cast<std::size_t>(shift + maxShift)] =
+                    gm / std::sqrt(std::max(1e-9, gg * mm));
+            }
+            int bestAt = 0;
+            for (int i = 1; i < 2 * maxShift + 1; ++i) {
+                if (work.scores[static_cast<std::size_t>(i)] >
+                    work.scores[static_cast<std::size_t>(bestAt)]) {
+                    bestAt = i;
+                }
+            }
+            double shift = bestAt - maxShift;
+            if (bestAt > 0 && bestAt < 2 * maxShift) {
+                const double l = work.scores[static_cast<std::size_t>(bestAt - 1)];
+                const double c = work.scores[static_cast<std::size_t>(bestAt)];
+                const double r = work.scores[static_cast<std::size_t>(bestAt + 1)];
+                const double denom = l - 2 * c + r;
+                if (denom < 0.0) {
+                    shift += std::clamp(0.5 * (l - r) / denom, -0.5, 0.5);
+                }
+            }
+            const double t = END_MARGIN + (1.0 - 2 * END_MARGIN) * (g + 0.5) / SKEW_GROUPS;
+            const double w = std::max(0.0, work.scores[static_cast<std::size_t>(bestAt)]);
+            sw += w;
+            st += w * t;
+            ss += w * shift;
+            stt += w * t * t;
+            sts += w * t * shift;
+        }
+        const double var = stt - st * st / std::max(1e-12, sw);
+        if (sw <= 0.0 || var <= 1e-12) {
+            return;
+        }
+        // The frame lies `slope` px deeper at b's end than at a's: turn the side about its middle.
+        const double slope = (sts - st * ss / sw) / var;
+        a -= inward * (0.5 * slope);
+        b += inward * (0.5 * slope);
+    }
+}
+
 struct SideFit {
     Line line;
     double support = 0.0;
@@ -103,7 +197,11 @@ struct SideFit {
 
 // The side from a to b (clockwise on screen, so its inward normal is (−dy, dx)), tracing what `nearIs` says.
 std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d b, double length, int reach,
-                               const FrameInset& inset_, NearIs nearIs, RefineWork& work) {
+                               const FrameInset& inset_, NearIs nearIs, Skew skew, RefineWork& work) {
+    if (skew == Skew::MEASURED) {
+        straighten(luma, a, b, length, reach,
+                   std::min(2 * reach + 1, reach + static_cast<int>(0.5 * inset_.border * length)), work);
+    }
     const bool knowsEdge = nearIs == NearIs::MAP_EDGE;
     // Where the border's outer edge and the line's middle should lie, px inward of the side.
     const double expectedBorder = knowsEdge ? -inset_.border * length : 0.0;
@@ -320,7 +418,7 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
 }  // namespace
 
 std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near, NearIs nearIs, double reach,
-                                      RefineWork& work) {
+                                      RefineWork& work, Skew skew) {
     std::array<Line, 4> lines;
     double support = 1.0;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -331,7 +429,7 @@ std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near,
         // Top and left (i = 0, 3) or right and bottom (1, 2) of the frame as the camera delivers it.
         const FrameInset& inset = i == 0 || i == 3 ? TOP_LEFT_INSET : BOTTOM_RIGHT_INSET;
         const int depth = static_cast<int>(std::lround(reach + inset.border * length));
-        const auto side = fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, nearIs, work);
+        const auto side = fitSide(luma, near[i], near[(i + 1) % 4], length, depth, inset, nearIs, skew, work);
         if (!side || side->support < MIN_SUPPORT) {
             return std::nullopt;
         }

@@ -46,11 +46,17 @@ struct RefineWork {
 // What `near` traces: one of the frame's marks (a search's outline) or the map's edge (a refined quad).
 enum class NearIs { FRAME_MARK, MAP_EDGE };
 
+// Whether `near`'s sides run along the frame (a refined quad, a search's outline as found) or may lie askew
+// to it by several pixels end to end, which is then measured and taken out before the marks are looked for.
+enum class Skew { NONE, MEASURED };
+
 std::optional<RefinedQuad> refineQuad(const LumaView& luma, const Corners& near, NearIs nearIs, double reach,
-                                      RefineWork& work);
+                                      RefineWork& work, Skew skew = Skew::NONE);
 
 inline constexpr int PROFILES = 48;
 inline constexpr double MIN_SUPPORT = 0.2;
+inline constexpr int SKEW_GROUPS = 6;
+inline constexpr int SKEW_ROUNDS = 2;
 
 // How far inside the frame's marks the map starts, as shares of the side: from the middle of the frame's
 // line, or from the border's outer edge when the frame has no line. The game draws its frame a pixel

@@ -90,7 +90,11 @@ struct MinimapFinder::Work {
     // The quad re-fitted near `near` (reaching `reach` px) and checked; absent when it does not hold.
     std::optional<Checked> fitAndCheck(const framing::LumaView& luma, const Corners& near,
                                        framing::NearIs nearIs, double reach, double fineReach) {
-        const auto first = framing::refineQuad(luma, near, nearIs, reach, refine);
+        auto first = framing::refineQuad(luma, near, nearIs, reach, refine);
+        if (!first && nearIs == framing::NearIs::FRAME_MARK) {
+            // A search's outline too far askew to show the frame's marks: once more, its skew measured.
+            first = framing::refineQuad(luma, near, nearIs, reach, refine, framing::Skew::MEASURED);
+        }
         if (!first) {
             return std::nullopt;
         }

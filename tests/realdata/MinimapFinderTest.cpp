@@ -34,12 +34,12 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
-// What the finder reaches on the 75 filmed frames, kept as floors a little below it: 70 found, corner error
-// median 0.37 px, 95th percentile 5.6 px (the misses and the worst corners are frames whose minimap touches
+// What the finder reaches on the 75 filmed frames, kept as floors a little below it: 72 found, corner error
+// median 0.35 px, 95th percentile 1.0 px (the misses and the worst corners are frames whose minimap touches
 // the screen's edge, where the frame's border is hard to tell from the monitor's).
-constexpr std::size_t FOUND_FLOOR = 69;
-constexpr double MEDIAN_CEILING = 0.6;
-constexpr double P95_CEILING = 7.0;
+constexpr std::size_t FOUND_FLOOR = 71;
+constexpr double MEDIAN_CEILING = 0.5;
+constexpr double P95_CEILING = 1.5;
 // Frames with the minimap painted over: at most this many may claim one.
 constexpr std::size_t PAINTED_CLAIMS_CEILING = 1;
 
