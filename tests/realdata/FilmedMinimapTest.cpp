@@ -34,9 +34,9 @@ struct ExactQuadFigures {
     double correct = 0.8397;
     double wrong = 0.0064;
 };
-constexpr double FOUND_QUAD_RECALL_GAP = 0.09;
-constexpr double FOUND_QUAD_CORRECT_GAP = 0.09;
-constexpr double FOUND_QUAD_WRONG_GAP = 0.01;
+constexpr double FOUND_QUAD_RECALL_GAP = 0.06;
+constexpr double FOUND_QUAD_CORRECT_GAP = 0.06;
+constexpr double FOUND_QUAD_WRONG_GAP = 0.005;
 // Each corner of a hand-set quad may sit up to this many frame pixels off.
 constexpr double QUAD_JITTER_PIXELS = 3.0;
 
