@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include <opencv2/imgproc.hpp>
@@ -73,24 +74,41 @@ void collectRuns(const cv::Mat& mask, bool horizontal, double minLength, EdgeWor
     const int count =
         cv::connectedComponentsWithStats(mask, work.labels, work.stats, work.centroids, 8, CV_32S);
     // A run is cut into pieces CHUNK pixels long, each fitted on its own: an edge that touches another
-    // (a corner, a button beside the frame) keeps its straight pieces, which are joined again below.
-    const int along = horizontal ? mask.cols : mask.rows;
-    const int chunks = along / CHUNK + 1;
-    work.pieces.clear();
+    // (a corner, a button beside the frame) keeps its straight pieces, which are joined again below. Runs
+    // too short along the edge for one piece (most are specks of texture) are left out before their pixels
+    // are summed; each kept run's pieces lie side by side in `pieces`, from the chunk its extent starts in.
+    const double minPiece = std::max(4.0, std::min(static_cast<double>(CHUNK) * 0.6, minLength / 4.0));
+    const int alongStart = horizontal ? cv::CC_STAT_LEFT : cv::CC_STAT_TOP;
+    const int alongSize = horizontal ? cv::CC_STAT_WIDTH : cv::CC_STAT_HEIGHT;
+    constexpr int SPECK = std::numeric_limits<int>::min();
+    work.firstPiece.assign(static_cast<std::size_t>(count), SPECK);
+    int pieceCount = 0;
+    for (int label = 1; label < count; ++label) {
+        const int from = work.stats.at<std::int32_t>(label, alongStart);
+        const int size = work.stats.at<std::int32_t>(label, alongSize);
+        if (size >= minPiece) {
+            work.firstPiece[static_cast<std::size_t>(label)] = pieceCount - from / CHUNK;
+            pieceCount += (from + size - 1) / CHUNK - from / CHUNK + 1;
+        }
+    }
+    work.pieces.assign(static_cast<std::size_t>(pieceCount), LineSums{});
     for (int y = 0; y < work.labels.rows; ++y) {
         const auto* l = work.labels.ptr<std::int32_t>(y);
         for (int x = 0; x < work.labels.cols; ++x) {
-            if (l[x] != 0) {
-                const int a = horizontal ? x : y;
-                work.pieces[static_cast<std::int64_t>(l[x]) * chunks + a / CHUNK].add(a, horizontal ? y : x);
+            if (l[x] == 0) {
+                continue;
             }
+            const int first = work.firstPiece[static_cast<std::size_t>(l[x])];
+            if (first == SPECK) {
+                continue;
+            }
+            const int a = horizontal ? x : y;
+            work.pieces[static_cast<std::size_t>(first + a / CHUNK)].add(a, horizontal ? y : x);
         }
     }
-    (void)count;
-    const double minPiece = std::max(4.0, std::min(static_cast<double>(CHUNK) * 0.6, minLength / 4.0));
-    for (const auto& [key, sums] : work.pieces) {
+    for (const LineSums& sums : work.pieces) {
         Run run;
-        if (sums.to - sums.from + 1 >= minPiece && fit(sums, horizontal, run) &&
+        if (sums.n > 0.0 && sums.to - sums.from + 1 >= minPiece && fit(sums, horizontal, run) &&
             run.residual <= MAX_RESIDUAL &&
             std::abs(run.line.slope) <= std::tan(MAX_TILT_DEGREES * std::numbers::pi / 180.0)) {
             runs.push_back(run);

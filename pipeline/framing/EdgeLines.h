@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -65,7 +64,9 @@ struct EdgeWork {
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centroids;
-    std::unordered_map<std::int64_t, LineSums> pieces;  // (run, piece) -> its pixels
+    std::vector<int>
+        firstPiece;  // per run: index in `pieces` of chunk 0 of its axis (a speck, left out: none)
+    std::vector<LineSums> pieces;  // each kept run's pieces, CHUNK px of its axis each
 };
 
 // The straight edges of `small` (CV_8UC1) within MAX_TILT_DEGREES of the axes and at least minLength pixels

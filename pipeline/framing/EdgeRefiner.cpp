@@ -23,6 +23,9 @@ constexpr double RIDGE_FLOOR = 8.0;
 constexpr double KNOWN_EDGE_RIDGE_FLOOR = 5.0;
 constexpr double NEAR_RIDGE_SHARE = 0.2;
 constexpr double INNER_RIDGE_SHARE = 0.35;
+// The strip lies within this share of the side outside the line; a ridge further in is the map's own (a lane
+// along its edge).
+constexpr double INNER_RIDGE_REACH = 0.025;
 
 // A ridge or step counts as a mark of the frame at this share of the most prominent.
 constexpr double MARK_SHARE = 0.35;
@@ -34,9 +37,9 @@ bool isPeak(const std::vector<double>& scores, int j) {
            (j == n - 1 || v > scores[static_cast<std::size_t>(j + 1)]);
 }
 
-// The deepest local peak of `scores` at least `floor` high; -1 when there is none.
-int innermostPeak(const std::vector<double>& scores, double floor) {
-    for (int j = static_cast<int>(scores.size()) - 1; j >= 0; --j) {
+// The deepest local peak of `scores` at least `floor` high up to depth `deepest`; -1 when there is none.
+int innermostPeak(const std::vector<double>& scores, double floor, int deepest) {
+    for (int j = std::min(deepest, static_cast<int>(scores.size()) - 1); j >= 0; --j) {
         if (isPeak(scores, j) && scores[static_cast<std::size_t>(j)] >= floor) {
             return j;
         }
@@ -96,7 +99,7 @@ std::optional<cv::Point2d> meet(const Line& a, const Line& b) {
     return a.point + a.direction * t;
 }
 
-// A search's outline, found at a quarter of the resolution, may lie askew to the frame by several pixels
+// A search's outline, found at a fraction of the resolution, may lie askew to the frame by several pixels
 // from end to end, which smears the frame's narrow marks out of the mean profile. So the mean profiles of
 // SKEW_GROUPS runs of neighbouring profiles are each matched against the mean of all (normalised
 // correlation over the outer part, `window` depths, where the frame runs and the map does not), a line
@@ -275,7 +278,8 @@ std::optional<SideFit> fitSide(const LumaView& luma, cv::Point2d a, cv::Point2d 
     if (ridge >= 0) {
         const double top = work.scores[static_cast<std::size_t>(ridge)];
         ridge = knowsEdge ? nearestPeak(work.scores, NEAR_RIDGE_SHARE * top, reach + expectedLine)
-                          : innermostPeak(work.scores, INNER_RIDGE_SHARE * top);
+                          : innermostPeak(work.scores, INNER_RIDGE_SHARE * top,
+                                          ridge + static_cast<int>(std::lround(INNER_RIDGE_REACH * length)));
     }
     const bool onRidge = ridge >= 0;
     // Without a line the border is a plain band the frame's width deep: its outer edge is a step into it,

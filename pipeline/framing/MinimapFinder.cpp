@@ -19,7 +19,7 @@ using framing::Corners;
 namespace {
 
 // The search works on the frame shrunk so that its shorter side is about this many pixels.
-constexpr double SEARCH_SHORT_SIDE = 270.0;
+constexpr double SEARCH_SHORT_SIDE = 540.0;
 // The minimap's side, as a share of the frame's shorter side, that the search looks for.
 constexpr double MIN_SIDE_SHARE = 0.08;
 constexpr double MAX_SIDE_SHARE = 0.98;

@@ -47,8 +47,8 @@ class FinderLooks : public ::testing::TestWithParam<LookCase> {};
 
 // Each look through the same six poses (seeds 1..6, the minimap bottom-right or bottom-left in turn, 350,
 // 500 or 650 px across). The floors are what the finder reaches today, a little below: a line of any colour
-// is found in every pose (red, dark against the border, in four of six) with the median corner within 2.2
-// to 3.2 px; a frame with no line only to 8.7 px (the border's edge is a weaker mark than a line).
+// (red too, dark against the border) is found in every pose with the median corner within 2.3 to 3.2 px; a
+// frame with no line only to 8.5 px (the border's edge is a weaker mark than a line).
 TEST_P(FinderLooks, FindsTheMinimapWhateverItsFrame) {
     const LookCase look = GetParam();
     const veldrin::core::RgbImage minimap = synth::renderScene(synth::DemoScript::sceneAt(0));
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, FinderLooks,
                          ::testing::Values(LookCase{FrameLine::GOLD, 6, 2.5},
                                            LookCase{FrameLine::SILVER, 6, 2.5},
                                            LookCase{FrameLine::BLUE, 6, 3.5},
-                                           LookCase{FrameLine::RED, 4, 3.5},
+                                           LookCase{FrameLine::RED, 6, 3.5},
                                            LookCase{FrameLine::NONE, 6, 9.5}));
 
 }  // namespace

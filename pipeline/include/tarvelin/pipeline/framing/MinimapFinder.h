@@ -20,7 +20,8 @@ struct FoundMinimap {
 // monitor (a convex quadrilateral in the frame, perspective up to about ±30°) bounded by four straight edges
 // that run the whole side, with the map's busy picture inside and the frame's plain border outside.
 //
-//   full search: the frame's luma shrunk to a quarter -> straight edge segments -> the quadrilaterals four of
+//   full search: the frame's luma shrunk to about 540 rows -> straight edge segments -> the quadrilaterals
+//   four of
 //     them bound, scored by how much of each side the edges cover and by the shape -> the best few re-fitted
 //     in full resolution (below) -> of those that pass the content check, the one most others
 //     landed on too
