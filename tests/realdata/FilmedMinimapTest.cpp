@@ -27,15 +27,15 @@ constexpr double WRONG_CEILING = 0.0164;
 constexpr double JITTERED_CORRECT_FLOOR = 0.7900;
 constexpr double JITTERED_WRONG_CEILING = 0.0300;
 // What the enhanced path measures through the labelled quads (the floors above sit 0.01 inside it), and how
-// far the figures with the finder's quads may fall behind (a little more than the share of frames it does
-// not find).
+// far the figures with the finder's quads may fall behind (today 0.019 in recall and 0.013 in correct picks,
+// from the few frames whose found corners lie several pixels off).
 struct ExactQuadFigures {
     double recall = 0.9647;
     double correct = 0.8397;
     double wrong = 0.0064;
 };
-constexpr double FOUND_QUAD_RECALL_GAP = 0.06;
-constexpr double FOUND_QUAD_CORRECT_GAP = 0.06;
+constexpr double FOUND_QUAD_RECALL_GAP = 0.03;
+constexpr double FOUND_QUAD_CORRECT_GAP = 0.025;
 constexpr double FOUND_QUAD_WRONG_GAP = 0.005;
 // Each corner of a hand-set quad may sit up to this many frame pixels off.
 constexpr double QUAD_JITTER_PIXELS = 3.0;

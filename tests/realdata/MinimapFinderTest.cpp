@@ -34,10 +34,10 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
-// What the finder reaches on the 75 filmed frames, kept as floors a little below it: 72 found, corner error
-// median 0.35 px, 95th percentile 1.0 px (the misses and the worst corners are frames whose minimap touches
-// the screen's edge, where the frame's border is hard to tell from the monitor's).
-constexpr std::size_t FOUND_FLOOR = 71;
+// What the finder reaches on the 75 filmed frames, kept as floors a little below it: all 75 found, corner
+// error median 0.36 px, 95th percentile 1.0 px (the worst corners are in the most blurred frames, where the
+// frame's line beside the monitor's edge barely stands out).
+constexpr std::size_t FOUND_FLOOR = 74;
 constexpr double MEDIAN_CEILING = 0.5;
 constexpr double P95_CEILING = 1.5;
 // Frames with the minimap painted over: at most this many may claim one.
