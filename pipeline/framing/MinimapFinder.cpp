@@ -1,6 +1,7 @@
 #include "tarvelin/pipeline/framing/MinimapFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -18,8 +19,10 @@ using framing::Corners;
 
 namespace {
 
-// The search works on the frame shrunk so that its shorter side is about this many pixels.
-constexpr double SEARCH_SHORT_SIDE = 540.0;
+// The search works on the frame shrunk so that its shorter side is about this many pixels: first a quarter
+// of a 1080p frame, quick, where most minimaps show their frame's edges; then, where nothing was found there
+// (the frame's border and line merge into one blur at that scale), half.
+constexpr std::array<double, 2> SEARCH_SHORT_SIDES{270.0, 540.0};
 // The minimap's side, as a share of the frame's shorter side, that the search looks for.
 constexpr double MIN_SIDE_SHARE = 0.08;
 constexpr double MAX_SIDE_SHARE = 0.98;
@@ -87,6 +90,9 @@ struct MinimapFinder::Work {
         double confidence = 0.0;
     };
 
+    // A full search on the frame shrunk by `factor`.
+    std::optional<FoundMinimap> search(const framing::LumaView& luma, int factor);
+
     // The quad re-fitted near `near` (reaching `reach` px) and checked; absent when it does not hold.
     std::optional<Checked> fitAndCheck(const framing::LumaView& luma, const Corners& near,
                                        framing::NearIs nearIs, double reach, double fineReach) {
@@ -131,20 +137,33 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
     checkFramePlanes(frame);
     const framing::LumaView luma(frame);
     const int shortSide = std::min(frame.width, frame.height);
-    const int factor = std::max(1, static_cast<int>(std::lround(shortSide / SEARCH_SHORT_SIDE)));
-    luma.shrink(factor, work_->small, work_->scratch);
+    int searched = 0;
+    for (const double searchShortSide : SEARCH_SHORT_SIDES) {
+        const int factor = std::max(1, static_cast<int>(std::lround(shortSide / searchShortSide)));
+        if (factor == searched) {
+            continue;
+        }
+        searched = factor;
+        if (auto found = work_->search(luma, factor)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FoundMinimap> MinimapFinder::Work::search(const framing::LumaView& luma, int factor) {
+    const int shortSide = std::min(luma.width(), luma.height());
+    luma.shrink(factor, small, scratch);
     const double smallShort = static_cast<double>(shortSide) / factor;
     const double minSide = std::max(10.0, MIN_SIDE_SHARE * smallShort);
     const double maxSide = MAX_SIDE_SHARE * smallShort;
-    const auto lines = framing::findEdgeLines(work_->small, 0.5 * minSide, work_->edges);
+    const auto lines = framing::findEdgeLines(small, 0.5 * minSide, edges);
     const auto candidates = framing::quadCandidates(lines, minSide, maxSide, CANDIDATES, 2.0);
     // The outlines the search finds are nested (the screen's edge, the frame's border, its line, the map):
     // re-fitted, most land on the map's edge, and one that settled on something else (a strip of the screen
     // beside the frame, a square of the map's own) lands there alone, and has a side that looks unlike the
     // others. So of the sure results whose four sides look nearly as alike as the most alike, the one that
     // most results agree with wins, and of those equally backed the one whose sides look most alike.
-    std::vector<Corners>& landed = work_->landed;
-    std::vector<double>& confidences = work_->confidences;
     landed.clear();
     confidences.clear();
     double surest = 0.0;
@@ -154,9 +173,9 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
             near[i] = candidate.corners[i] * static_cast<double>(factor);
         }
         const double side = meanSide(near);
-        if (const auto found = work_->fitAndCheck(luma, near, framing::NearIs::FRAME_MARK,
-                                                  std::max(FIRST_REACH_MIN, FIRST_REACH_SHARE * side),
-                                                  std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side))) {
+        if (const auto found = fitAndCheck(luma, near, framing::NearIs::FRAME_MARK,
+                                           std::max(FIRST_REACH_MIN, FIRST_REACH_SHARE * side),
+                                           std::max(FINE_REACH_MIN, FINE_REACH_SHARE * side))) {
             landed.push_back(found->corners);
             confidences.push_back(found->confidence);
             surest = std::max(surest, found->confidence);
@@ -166,12 +185,11 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
         return std::count_if(landed.begin(), landed.end(),
                              [&](const Corners& other) { return largestMove(quad, other) <= AGREE_PIXELS; });
     };
-    std::vector<double>& consistencies = work_->consistencies;
     consistencies.assign(landed.size(), 0.0);
     double mostAlike = -1.0;
     for (std::size_t r = 0; r < landed.size(); ++r) {
         if (confidences[r] >= SURE_SHARE * surest) {
-            consistencies[r] = framing::frameConsistency(luma, landed[r], work_->look);
+            consistencies[r] = framing::frameConsistency(luma, landed[r], look);
             mostAlike = std::max(mostAlike, consistencies[r]);
         }
     }
@@ -190,7 +208,7 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
         if (backed > bestBacking || consistency > bestConsistency) {
             bestBacking = backed;
             bestConsistency = consistency;
-            best = FoundMinimap{normalised(landed[r], frame.width, frame.height), confidences[r]};
+            best = FoundMinimap{normalised(landed[r], luma.width(), luma.height()), confidences[r]};
         }
     }
     return best;

@@ -27,7 +27,7 @@ constexpr double WRONG_CEILING = 0.0164;
 constexpr double JITTERED_CORRECT_FLOOR = 0.7900;
 constexpr double JITTERED_WRONG_CEILING = 0.0300;
 // What the enhanced path measures through the labelled quads (the floors above sit 0.01 inside it), and how
-// far the figures with the finder's quads may fall behind (today 0.019 in recall and 0.013 in correct picks,
+// far the figures with the finder's quads may fall behind (today 0.016 in recall and in correct picks,
 // from the few frames whose found corners lie several pixels off).
 struct ExactQuadFigures {
     double recall = 0.9647;

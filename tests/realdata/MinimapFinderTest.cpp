@@ -35,7 +35,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 // What the finder reaches on the 75 filmed frames, kept as floors a little below it: all 75 found, corner
-// error median 0.36 px, 95th percentile 1.0 px (the worst corners are in the most blurred frames, where the
+// error median 0.34 px, 95th percentile 1.0 px (the worst corners are in the most blurred frames, where the
 // frame's line beside the monitor's edge barely stands out).
 constexpr std::size_t FOUND_FLOOR = 74;
 constexpr double MEDIAN_CEILING = 0.5;

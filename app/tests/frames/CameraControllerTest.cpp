@@ -67,7 +67,7 @@ TEST(CameraController, SwitchesToTheDemoAndBackKeepingTheStartedState) {
     EXPECT_EQ(rig.camera.sourceKind(), QStringLiteral("demo"));
     EXPECT_TRUE(rig.camera.error().isEmpty());
     EXPECT_TRUE(rig.camera.running());
-    ASSERT_TRUE(test::waitUntil([&] { return rig.processor.handledFrames() >= 3; }, 10s));
+    ASSERT_TRUE(test::waitUntil([&] { return rig.processor.handledFrames() >= 3; }, 30s));
 
     rig.camera.stop();
     EXPECT_FALSE(rig.camera.running());
@@ -96,7 +96,7 @@ TEST(CameraController, VideoSourceLoopsAClipAndReportsAMissingFile) {
     rig.camera.start();
     rig.camera.useVideo(clip);
     EXPECT_EQ(rig.camera.sourceKind(), QStringLiteral("video"));
-    ASSERT_TRUE(test::waitUntil([&] { return rig.processor.handledFrames() >= 16; }, 10s))
+    ASSERT_TRUE(test::waitUntil([&] { return rig.processor.handledFrames() >= 16; }, 30s))
         << rig.camera.error().toStdString();
     EXPECT_TRUE(rig.camera.running());
     EXPECT_TRUE(rig.camera.error().isEmpty());

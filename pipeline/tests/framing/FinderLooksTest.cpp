@@ -47,8 +47,8 @@ class FinderLooks : public ::testing::TestWithParam<LookCase> {};
 
 // Each look through the same six poses (seeds 1..6, the minimap bottom-right or bottom-left in turn, 350,
 // 500 or 650 px across). The floors are what the finder reaches today, a little below: a line of any colour
-// (red too, dark against the border) is found in every pose with the median corner within 2.3 to 3.2 px; a
-// frame with no line only to 8.5 px (the border's edge is a weaker mark than a line).
+// (red too, dark against the border) is found in every pose with the median corner within 2.2 to 3.2 px; a
+// frame with no line only to 8.7 px (the border's edge is a weaker mark than a line).
 TEST_P(FinderLooks, FindsTheMinimapWhateverItsFrame) {
     const LookCase look = GetParam();
     const veldrin::core::RgbImage minimap = synth::renderScene(synth::DemoScript::sceneAt(0));

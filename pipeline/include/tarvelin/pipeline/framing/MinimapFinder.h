@@ -20,11 +20,10 @@ struct FoundMinimap {
 // monitor (a convex quadrilateral in the frame, perspective up to about ±30°) bounded by four straight edges
 // that run the whole side, with the map's busy picture inside and the frame's plain border outside.
 //
-//   full search: the frame's luma shrunk to about 540 rows -> straight edge segments -> the quadrilaterals
-//   four of
-//     them bound, scored by how much of each side the edges cover and by the shape -> the best few re-fitted
-//     in full resolution (below) -> of those that pass the content check, the one most others
-//     landed on too
+//   full search: the frame's luma shrunk to a quarter (to half where nothing is found there) -> straight
+//     edge segments -> the quadrilaterals four of them bound, scored by how much of each side the edges
+//     cover and by the shape -> the best few re-fitted in full resolution (below) -> of those that pass the
+//     content check, the one most others landed on too
 //   re-fit: profiles across each side of a known quad, in full resolution -> the map's own edge in each (the
 //     end of the plain border when there is one) -> a robust line per side -> the corners where they meet
 //
