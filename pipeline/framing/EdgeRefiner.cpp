@@ -23,8 +23,8 @@ constexpr double RIDGE_FLOOR = 8.0;
 constexpr double KNOWN_EDGE_RIDGE_FLOOR = 5.0;
 constexpr double NEAR_RIDGE_SHARE = 0.2;
 constexpr double INNER_RIDGE_SHARE = 0.35;
-// The strip lies within this share of the side outside the line; a ridge further in is the map's own (a lane
-// along its edge).
+// The line lies at most this share of the side inside the most prominent ridge (when that is the strip); a
+// ridge further in is the map's own (a lane along its edge).
 constexpr double INNER_RIDGE_REACH = 0.025;
 
 // A ridge or step counts as a mark of the frame at this share of the most prominent.
