@@ -120,9 +120,9 @@ TEST_F(FilmedMinimaps, EnhancedCameraPathToleratesAHandSetQuad) {
 }
 
 // The quads the finder finds instead of the labelled ones, and a frame where it finds none analysed not at
-// all: what a player gets who presses "Encuadrar". Measured: recall 0.8846, precision 0.4894, correct
-// 0.7596, wrong 0.0096 (exact quads: 0.9647, 0.4967, 0.8397, 0.0064), most of the gap from the five frames
-// it does not find.
+// all: what a player gets who presses "Encuadrar". Measured: recall 0.9487, precision 0.4933, correct
+// 0.8237, wrong 0.0064 (exact quads: 0.9647, 0.4967, 0.8397, 0.0064); the found corners lie within about a
+// pixel of the labelled ones in all but three frames, 5-9 px off there.
 TEST_F(FilmedMinimaps, EnhancedCameraPathWithTheFoundQuads) {
     FilmedRun found;
     found.foundQuad = true;
