@@ -29,6 +29,12 @@ constexpr double INNER_RIDGE_REACH = 0.025;
 
 // A ridge or step counts as a mark of the frame at this share of the most prominent.
 constexpr double MARK_SHARE = 0.35;
+// How much the border's inner step (where the map shows through) adds to its outer one.
+constexpr double INNER_STEP_WEIGHT = 0.5;
+// Profiles keep off the corners, where the neighbouring sides' lines cross.
+constexpr double END_MARGIN = 0.1;
+// The agreeing points must spread over at least this share of the side.
+constexpr double MIN_SPAN = 0.35;
 
 bool isPeak(const std::vector<double>& scores, int j) {
     const int n = static_cast<int>(scores.size());
@@ -77,12 +83,6 @@ int nearestPeak(const std::vector<double>& scores, double floor, double expected
     }
     return chosen;
 }
-// How much the border's inner step (where the map shows through) adds to its outer one.
-constexpr double INNER_STEP_WEIGHT = 0.5;
-// Profiles keep off the corners, where the neighbouring sides' lines cross.
-constexpr double END_MARGIN = 0.1;
-// The agreeing points must spread over at least this share of the side.
-constexpr double MIN_SPAN = 0.35;
 
 struct Line {
     cv::Point2d point;      // on the line
