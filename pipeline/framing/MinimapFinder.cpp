@@ -75,9 +75,14 @@ FrameQuad normalised(const Corners& q, int width, int height) {
 }  // namespace
 
 struct MinimapFinder::Work {
-    cv::Mat small;
-    cv::Mat scratch;
-    framing::EdgeWork edges;
+    // One set of buffers per search scale, so that a search that goes on to the second scale reallocates
+    // nothing.
+    struct ScaleWork {
+        cv::Mat small;
+        cv::Mat scratch;
+        framing::EdgeWork edges;
+    };
+    std::array<ScaleWork, SEARCH_SHORT_SIDES.size()> scales;
     framing::RefineWork refine;
     framing::LookWork look;
 
@@ -91,7 +96,7 @@ struct MinimapFinder::Work {
     };
 
     // A full search on the frame shrunk by `factor`.
-    std::optional<FoundMinimap> search(const framing::LumaView& luma, int factor);
+    std::optional<FoundMinimap> search(const framing::LumaView& luma, int factor, ScaleWork& scale);
 
     // The quad re-fitted near `near` (reaching `reach` px) and checked; absent when it does not hold.
     std::optional<Checked> fitAndCheck(const framing::LumaView& luma, const Corners& near,
@@ -138,26 +143,27 @@ std::optional<FoundMinimap> MinimapFinder::find(const FramePlanes& frame) {
     const framing::LumaView luma(frame);
     const int shortSide = std::min(frame.width, frame.height);
     int searched = 0;
-    for (const double searchShortSide : SEARCH_SHORT_SIDES) {
-        const int factor = std::max(1, static_cast<int>(std::lround(shortSide / searchShortSide)));
+    for (std::size_t s = 0; s < SEARCH_SHORT_SIDES.size(); ++s) {
+        const int factor = std::max(1, static_cast<int>(std::lround(shortSide / SEARCH_SHORT_SIDES[s])));
         if (factor == searched) {
             continue;
         }
         searched = factor;
-        if (auto found = work_->search(luma, factor)) {
+        if (auto found = work_->search(luma, factor, work_->scales[s])) {
             return found;
         }
     }
     return std::nullopt;
 }
 
-std::optional<FoundMinimap> MinimapFinder::Work::search(const framing::LumaView& luma, int factor) {
+std::optional<FoundMinimap> MinimapFinder::Work::search(const framing::LumaView& luma, int factor,
+                                                        ScaleWork& scale) {
     const int shortSide = std::min(luma.width(), luma.height());
-    luma.shrink(factor, small, scratch);
+    luma.shrink(factor, scale.small, scale.scratch);
     const double smallShort = static_cast<double>(shortSide) / factor;
     const double minSide = std::max(10.0, MIN_SIDE_SHARE * smallShort);
     const double maxSide = MAX_SIDE_SHARE * smallShort;
-    const auto lines = framing::findEdgeLines(small, 0.5 * minSide, edges);
+    const auto lines = framing::findEdgeLines(scale.small, 0.5 * minSide, scale.edges);
     const auto candidates = framing::quadCandidates(lines, minSide, maxSide, CANDIDATES, 2.0);
     // The outlines the search finds are nested (the screen's edge, the frame's border, its line, the map):
     // re-fitted, most land on the map's edge, and one that settled on something else (a strip of the screen
